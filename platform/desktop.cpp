@@ -1,0 +1,15 @@
+#include "platform.h"
+
+void platformTranslateEvent(SDL_Event *event)
+{
+    (void)event;
+}
+
+int platformWaitEvent(SDL_Event *event)
+{
+    return SDL_WaitEvent(event);
+}
+
+void platformYield()
+{
+}

@@ -1,0 +1,20 @@
+#include <stdlib.h>
+
+#include <SDL.h>
+
+#include "shell.h"
+
+int runGame()
+{
+    if (!initSystem()) {
+        exitToLauncher();
+        /* no launcher here: never run on without the surfaces */
+        return EXIT_FAILURE;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    atexit(exitToLauncher);
+    openJoystick();
+    startNewGame();
+    runMainLoop();
+    return 0;
+}

@@ -1,0 +1,8 @@
+#include "shell.h"
+
+int main(int argc, char *argv[])
+{
+    (void)argc;
+    (void)argv;
+    return runGame();
+}

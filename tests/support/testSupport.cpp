@@ -1,0 +1,177 @@
+#include "testSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "render.h"
+#include "shell.h"
+
+extern "C" {
+bool delayIsReal = false;
+std::vector<Uint32> delayCalls;
+std::vector<Uint32> fixedTicks;
+std::vector<UpdateRect> updateRects;
+
+void __real_SDL_Delay(Uint32 ms);
+Uint32 __real_SDL_GetTicks(void);
+void __real_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
+
+void __wrap_SDL_Delay(Uint32 ms)
+{
+    delayCalls.push_back(ms);
+    if (delayIsReal)
+        __real_SDL_Delay(ms);
+}
+
+Uint32 __wrap_SDL_GetTicks(void)
+{
+    if (!fixedTicks.empty()) {
+        Uint32 t = fixedTicks.front();
+        fixedTicks.erase(fixedTicks.begin());
+        return t;
+    }
+    return __real_SDL_GetTicks();
+}
+
+void __wrap_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
+{
+    updateRects.push_back(UpdateRect{x, y, (Sint32)w, (Sint32)h});
+    __real_SDL_UpdateRect(s, x, y, w, h);
+}
+}
+
+bool startSystem()
+{
+    static int started = -1;
+    if (started < 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        StdoutCapture quiet;
+        started = initSystem() ? 1 : 0;
+        quiet.end();
+    }
+    return started == 1;
+}
+
+void startGame()
+{
+    if (!startSystem())
+        abort();
+    StdoutCapture quiet;
+    startNewGame();
+    quiet.end();
+}
+
+StdoutCapture::StdoutCapture() : savedFd(-1), active(true)
+{
+    fflush(stdout);
+    char name[] = "/tmp/klondike-stdout-XXXXXX";
+    int fd = mkstemp(name);
+    path = name;
+    savedFd = dup(1);
+    dup2(fd, 1);
+    close(fd);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    if (active)
+        end();
+}
+
+std::string StdoutCapture::end()
+{
+    if (!active)
+        return std::string();
+    active = false;
+    fflush(stdout);
+    dup2(savedFd, 1);
+    close(savedFd);
+    std::string text;
+    if (FILE *f = fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        fclose(f);
+    }
+    unlink(path.c_str());
+    return text;
+}
+
+std::vector<std::string> splitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+Rgb pixelAt(SDL_Surface *surface, int x, int y)
+{
+    SDL_LockSurface(surface);
+    const Uint8 bpp = surface->format->BytesPerPixel;
+    const Uint8 *p = (const Uint8 *)surface->pixels + y * surface->pitch + x * bpp;
+    Uint32 value = 0;
+    switch (bpp) {
+    case 1: value = *p; break;
+    case 2: value = *(const Uint16 *)p; break;
+    case 3: value = p[0] | (p[1] << 8) | (p[2] << 16); break;
+    default: value = *(const Uint32 *)p; break;
+    }
+    SDL_UnlockSurface(surface);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return Rgb{r, g, b};
+}
+
+Rgb onScreen(int r, int g, int b)
+{
+    Uint32 value = SDL_MapRGB(screen->format, r, g, b);
+    Uint8 rr, gg, bb;
+    SDL_GetRGB(value, screen->format, &rr, &gg, &bb);
+    return Rgb{rr, gg, bb};
+}
+
+SDL_Event buttonEvent(Uint8 type, int button)
+{
+    SDL_Event event;
+    SDL_memset(&event, 0, sizeof event);
+    event.type = type;
+    event.jbutton.type = type;
+    event.jbutton.which = 0;
+    event.jbutton.button = (Uint8)button;
+    event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+void pushAndDrain(const std::vector<SDL_Event> &events)
+{
+    size_t i = 0;
+    while (i < events.size()) {
+        for (int n = 0; n < 64 && i < events.size(); ++n, ++i) {
+            SDL_Event e = events[i];
+            SDL_PushEvent(&e);
+        }
+        drainEvents();
+    }
+}
+
+void press(int button) { pushAndDrain({buttonEvent(SDL_JOYBUTTONDOWN, button)}); }
+void release(int button) { pushAndDrain({buttonEvent(SDL_JOYBUTTONUP, button)}); }
+void tap(int button)
+{
+    press(button);
+    release(button);
+}

@@ -1,0 +1,55 @@
+// Shared fixtures for the tests: a started game under the dummy drivers,
+// captured standard output, the SDL call doubles and pixel probes.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" {
+// SDL_Delay: recorded; really sleeps only while delayIsReal is set.
+extern bool delayIsReal;
+extern std::vector<Uint32> delayCalls;
+// SDL_GetTicks: the next readings come from fixedTicks while it has any.
+extern std::vector<Uint32> fixedTicks;
+// SDL_UpdateRect: every call is recorded (and passed on).
+struct UpdateRect { Sint32 x, y, w, h; };
+extern std::vector<UpdateRect> updateRects;
+}
+
+// Sets the dummy drivers (if the environment has none) and runs initSystem
+// once per process. Returns false if start-up failed.
+bool startSystem();
+
+// Starts the system and a new game with stdout captured and thrown away.
+void startGame();
+
+// Captures everything written to standard output (printf) between begin and end.
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    std::string end();
+private:
+    int savedFd;
+    std::string path;
+    bool active;
+};
+
+// Splits text into lines (without their newlines).
+std::vector<std::string> splitLines(const std::string &text);
+
+// The colour of a pixel of a surface as 8-bit red, green, blue.
+struct Rgb { int r, g, b; bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; } };
+Rgb pixelAt(SDL_Surface *surface, int x, int y);
+// A colour as it lands on the 16-bit screen (565, expanded back as SDL does).
+Rgb onScreen(int r, int g, int b);
+
+// Pushes joystick button events through SDL's queue and handles them with the
+// real dispatch; pushes in batches so the 128-event queue never overflows.
+SDL_Event buttonEvent(Uint8 type, int button);
+void pushAndDrain(const std::vector<SDL_Event> &events);
+void press(int button);    // down, then drain
+void release(int button);  // up, then drain
+void tap(int button);      // down and up
