@@ -13,3 +13,8 @@ int platformWaitEvent(SDL_Event *event)
 void platformYield()
 {
 }
+
+void platformPrepareKeyedSurface(SDL_Surface *surface)
+{
+    (void)surface;
+}

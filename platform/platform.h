@@ -15,4 +15,8 @@ int platformWaitEvent(SDL_Event *event);
 /* Called once per pass that does not pause: lets a host that needs it run. */
 void platformYield();
 
+/* Called once on a surface just given a colour key, for hosts whose blits
+   ignore colour keys. */
+void platformPrepareKeyedSurface(SDL_Surface *surface);
+
 #endif

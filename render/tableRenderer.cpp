@@ -1,6 +1,7 @@
 #include <stdio.h>
 
 #include "assets.h"
+#include "platform.h"
 #include "render.h"
 #include "rules.h"
 
@@ -87,8 +88,10 @@ void drawLogo(int16_t x, int16_t y)
 {
     if (!logoImage) {
         logoImage = SDL_LoadBMP_RW(SDL_RWFromConstMem(logoData, (int)logoDataLength), 1);
-        if (logoImage)
+        if (logoImage) {
             SDL_SetColorKey(logoImage, SDL_SRCCOLORKEY, 0x00FF00);
+            platformPrepareKeyedSurface(logoImage);
+        }
     }
     blit(logoImage, screen, 0, 0, x, y, 50, 10);
 }

@@ -1,0 +1,23 @@
+#include "platform.h"
+
+/* On the console joystick 0 is the console's own controls: nothing to
+   translate, and SDL's wait is the idle wait. */
+
+void platformTranslateEvent(SDL_Event *event)
+{
+    (void)event;
+}
+
+int platformWaitEvent(SDL_Event *event)
+{
+    return SDL_WaitEvent(event);
+}
+
+void platformYield()
+{
+}
+
+void platformPrepareKeyedSurface(SDL_Surface *surface)
+{
+    (void)surface;
+}
