@@ -1,0 +1,20 @@
+// The three images of the game and the preview sheet.
+#pragma once
+
+#include "artsource.h"
+#include "image.h"
+
+namespace artgen {
+
+Image buildCardSheet(const ArtBook &book); // 142 x 204 RGBA
+Image buildBackground(const ArtBook &book); // 320 x 240, opaque
+Image buildLogo(const ArtBook &book);       // 50 x 10, opaque, key green
+
+// A zoomed sheet of all three, with a table laid out as the game draws it.
+Image buildPreview(const Image &sheet, const Image &background, const Image &logo);
+
+// Parts of the preview, for a closer look (artgen --parts DIR).
+Image zoom(const Image &src, int factor, bool grid, bool checker);
+Image mockTable(const Image &sheet, const Image &background, const Image &logo);
+
+} // namespace artgen
