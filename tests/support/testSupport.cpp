@@ -13,6 +13,7 @@ bool delayIsReal = false;
 std::vector<Uint32> delayCalls;
 std::vector<Uint32> fixedTicks;
 std::vector<UpdateRect> updateRects;
+void (*updateRectHook)(const UpdateRect &rect) = 0;
 
 void __real_SDL_Delay(Uint32 ms);
 Uint32 __real_SDL_GetTicks(void);
@@ -38,6 +39,8 @@ Uint32 __wrap_SDL_GetTicks(void)
 void __wrap_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
 {
     updateRects.push_back(UpdateRect{x, y, (Sint32)w, (Sint32)h});
+    if (updateRectHook)
+        updateRectHook(updateRects.back());
     __real_SDL_UpdateRect(s, x, y, w, h);
 }
 }

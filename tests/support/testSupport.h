@@ -16,6 +16,9 @@ extern std::vector<Uint32> fixedTicks;
 // SDL_UpdateRect: every call is recorded (and passed on).
 struct UpdateRect { Sint32 x, y, w, h; };
 extern std::vector<UpdateRect> updateRects;
+// Called (when set) on every SDL_UpdateRect after it is recorded, to look at
+// the screen as it is sent to the display.
+extern void (*updateRectHook)(const UpdateRect &rect);
 }
 
 // Sets the dummy drivers (if the environment has none) and runs initSystem
