@@ -1,0 +1,48 @@
+# Cross build for the console: an ARM Linux cross compiler and a sysroot that
+# holds the console's C library and its SDL 1.2, SDL_image and SDL_mixer
+# (headers and static libraries).
+#
+#   cmake -S . -B build/console \
+#         -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-toolchain.cmake \
+#         -DCONSOLE_SYSROOT=/opt/console/sysroot -DKLONDIKE_CONSOLE=ON
+#   cmake --build build/console        # -> build/console/klondike.gpe
+#
+# CONSOLE_TOOLCHAIN_PREFIX  the compilers' prefix, default "arm-linux-"
+#                           (arm-linux-gcc, arm-linux-g++, ...); it may hold a
+#                           directory: /opt/console/bin/arm-linux-
+# CONSOLE_SYSROOT           the sysroot; SDL is searched for there only
+# Both can also come from the environment variables of the same names.
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+
+if(NOT DEFINED CONSOLE_TOOLCHAIN_PREFIX)
+  if(DEFINED ENV{CONSOLE_TOOLCHAIN_PREFIX})
+    set(CONSOLE_TOOLCHAIN_PREFIX "$ENV{CONSOLE_TOOLCHAIN_PREFIX}")
+  else()
+    set(CONSOLE_TOOLCHAIN_PREFIX "arm-linux-")
+  endif()
+endif()
+if(NOT DEFINED CONSOLE_SYSROOT AND DEFINED ENV{CONSOLE_SYSROOT})
+  set(CONSOLE_SYSROOT "$ENV{CONSOLE_SYSROOT}")
+endif()
+# try_compile projects read this file again: hand the two values on.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CONSOLE_TOOLCHAIN_PREFIX CONSOLE_SYSROOT)
+
+set(CMAKE_C_COMPILER "${CONSOLE_TOOLCHAIN_PREFIX}gcc")
+set(CMAKE_CXX_COMPILER "${CONSOLE_TOOLCHAIN_PREFIX}g++")
+
+if(CONSOLE_SYSROOT)
+  set(CMAKE_SYSROOT "${CONSOLE_SYSROOT}")
+  set(CMAKE_FIND_ROOT_PATH "${CONSOLE_SYSROOT}")
+endif()
+
+# Programs run on the build machine; libraries, headers and packages come
+# from the sysroot only.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The game links statically: prefer the static libraries of the sysroot.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a .so)

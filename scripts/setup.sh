@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, playing and testing need.
+#
+# The packages are listed in scripts/packages/*.txt, one file per purpose and
+# one package per line ('#' starts a comment). To need a new package, add it
+# to the list of its purpose, or add a new list; nothing here changes.
+#
+# Usage: bash scripts/setup.sh [purpose...]   (default: every list)
+#
+# Only what dpkg does not report as installed is installed. As root the
+# missing packages are installed with apt-get (after one 'apt-get update');
+# as any other user the one command to run is printed and the script fails.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+lists="$here/packages"
+
+if [ "$#" -gt 0 ]; then
+    files=()
+    for purpose in "$@"; do
+        if [ ! -f "$lists/$purpose.txt" ]; then
+            echo "setup: no package list $lists/$purpose.txt" >&2
+            exit 2
+        fi
+        files+=("$lists/$purpose.txt")
+    done
+else
+    files=("$lists"/*.txt)
+fi
+
+wanted=()
+for file in "${files[@]}"; do
+    while read -r line; do
+        line="${line%%#*}"
+        for package in $line; do
+            wanted+=("$package")
+        done
+    done <"$file"
+done
+
+installed() {
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = "installed" ]
+}
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! installed "$package"; then
+        case " ${missing[*]-} " in
+            *" $package "*) ;;
+            *) missing+=("$package") ;;
+        esac
+    fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+    exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: missing packages: ${missing[*]}" >&2
+    echo "setup: install them with:" >&2
+    echo "sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+    exit 1
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+
+still=()
+for package in "${missing[@]}"; do
+    installed "$package" || still+=("$package")
+done
+if [ "${#still[@]}" -ne 0 ]; then
+    echo "setup: still not installed: ${still[*]}" >&2
+    exit 1
+fi

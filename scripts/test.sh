@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test in three
+# configurations, each in its own build directory:
+#
+#   build/release   warnings of the game's sources are errors (C++98, -pedantic)
+#   build/sanitize  AddressSanitizer, LeakSanitizer and UBSan; any report fails
+#   build/unsigned  plain char is unsigned, as on the console
+#
+# Every configuration is run even when an earlier one fails; the script exits
+# non-zero if any failed. Usage: bash scripts/test.sh [config...]
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup.sh" || exit 1
+
+jobs="$(nproc)"
+
+flags_release=(-DKLONDIKE_WERROR=ON)
+flags_sanitize=(-DKLONDIKE_SANITIZE=ON)
+flags_unsigned=(-DKLONDIKE_UNSIGNED_CHAR=ON)
+
+if [ "$#" -gt 0 ]; then
+    configs=("$@")
+else
+    configs=(release sanitize unsigned)
+fi
+
+summary=()
+failed=0
+total_passed=0
+total_failed=0
+
+for config in "${configs[@]}"; do
+    flags_name="flags_${config}[@]"
+    if ! declare -p "flags_${config}" >/dev/null 2>&1; then
+        echo "test.sh: unknown configuration '$config' (release, sanitize, unsigned)" >&2
+        exit 2
+    fi
+    dir="$root/build/$config"
+    log="$dir/ctest.log"
+    echo "=== $config: configure and build in build/$config"
+    status=passed
+    if ! cmake -S "$root" -B "$dir" "${!flags_name}" -DKLONDIKE_TESTS=ON; then
+        status="FAILED (configure)"
+    elif ! cmake --build "$dir" -j "$jobs"; then
+        status="FAILED (build)"
+    else
+        echo "=== $config: ctest"
+        (cd "$dir" && ctest --output-on-failure --no-tests=error --timeout 300 -j "$jobs") 2>&1 | tee "$log"
+        if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+            status="FAILED (tests)"
+        fi
+        # "100% tests passed, 0 tests failed out of 42"
+        counts="$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log" | tail -n 1)"
+        if [ -n "$counts" ]; then
+            read -r nfailed ntotal <<<"$counts"
+            total_failed=$((total_failed + nfailed))
+            total_passed=$((total_passed + ntotal - nfailed))
+            status="$status, $((ntotal - nfailed)) of $ntotal tests passed"
+        fi
+    fi
+    [ "${status%%,*}" = passed ] || failed=1
+    summary+=("  $config: $status")
+done
+
+echo
+echo "=== Summary"
+printf '%s\n' "${summary[@]}"
+if [ "$failed" -ne 0 ]; then
+    echo "test.sh: FAILED"
+else
+    echo "test.sh: all ${#configs[@]} configurations passed"
+fi
+echo "tests: $total_passed passed, $total_failed failed"
+exit "$failed"
