@@ -15,6 +15,7 @@ Image buildPreview(const Image &sheet, const Image &background, const Image &log
 
 // Parts of the preview, for a closer look (artgen --parts DIR).
 Image zoom(const Image &src, int factor, bool grid, bool checker);
+Image cardGallery(const Image &sheet); // all 52 cards as the game draws them
 Image mockTable(const Image &sheet, const Image &background, const Image &logo);
 
 } // namespace artgen

@@ -68,6 +68,9 @@ int main(int argc, char **argv)
     if (!partsDir.empty()) {
         write(partsDir + "/sheet-x6.png", encodePngRgb(zoom(sheet, 6, true, true)));
         const Image table = mockTable(sheet, background, logo);
+        const Image gallery = cardGallery(sheet);
+        write(partsDir + "/cards-x3-top.png", encodePngRgb(zoom(gallery.crop(0, 0, gallery.width, 104), 3, false, false)));
+        write(partsDir + "/cards-x3-bottom.png", encodePngRgb(zoom(gallery.crop(0, 102, gallery.width, 104), 3, false, false)));
         write(partsDir + "/table-x1.png", encodePngRgb(table));
         write(partsDir + "/table-x3.png", encodePngRgb(zoom(table, 3, false, false)));
         write(partsDir + "/background-x2.png", encodePngRgb(zoom(background, 2, false, false)));

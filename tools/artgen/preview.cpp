@@ -77,6 +77,8 @@ void drawLogo(Image &target, const Image &logo, int x, int y)
                 target.set(x + i, y + j, logo.at(i, j));
 }
 
+} // namespace
+
 Image cardGallery(const Image &sheet)
 {
     Image img(13 * 38 + 4, 4 * 51 + 4 + 51, rgb(0, 127, 0));
@@ -89,8 +91,6 @@ Image cardGallery(const Image &sheet)
     toScreen(img);
     return img;
 }
-
-} // namespace
 
 Image zoom(const Image &src, int factor, bool grid, bool checker)
 {
