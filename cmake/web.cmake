@@ -1,0 +1,48 @@
+# The browser build of the game (KLONDIKE_PLATFORM=web, with the toolchain in
+# cmake/emscripten.cmake): the same game sources against emscripten's SDL 1.2
+# layer, written as a page into ${CMAKE_BINARY_DIR}/page: index.html,
+# klondike.js and klondike.wasm.
+
+set(KLONDIKE_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
+
+set_target_properties(klondike PROPERTIES
+  OUTPUT_NAME klondike SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${KLONDIKE_PAGE_DIR}")
+
+set(KLONDIKE_WEB_LINK_OPTIONS
+  # The main loop blocks and sleeps as it does natively; every sleep unwinds
+  # to the browser and comes back.
+  "-sASYNCIFY" "-sASYNCIFY_STACK_SIZE=65536"
+  # Decoding of the embedded PNG and BMP images from memory.
+  "-sSTB_IMAGE=1"
+  # The exit handler runs when the game ends (START), and the page is told.
+  "-sEXIT_RUNTIME=1"
+  "-sENVIRONMENT=web"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_stbi_load_from_memory,_stbi_image_free"
+  # The colour key applied by hand, and the slide shown as it moves.
+  "-Wl,--wrap=SDL_SetColorKey,--wrap=SDL_UpdateRect"
+  # The addresses of the game's records, for the browser test to read.
+  "-Wl,--export=table,--export=cursor,--export=buttons"
+  # The browser side of the platform layer: keys as the desktop reports them.
+  "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js")
+target_link_options(klondike PRIVATE ${KLONDIKE_WEB_LINK_OPTIONS})
+set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web.js")
+
+# Debian's emcc runs its JavaScript tools with the node on PATH, which may not
+# search Debian's own node modules (acorn) where the package put them.
+if(EXISTS "/usr/share/nodejs/acorn")
+  if(DEFINED ENV{NODE_PATH} AND NOT "$ENV{NODE_PATH}" STREQUAL "")
+    set(_klondikeNodePath "/usr/share/nodejs:$ENV{NODE_PATH}")
+  else()
+    set(_klondikeNodePath "/usr/share/nodejs")
+  endif()
+  set_property(TARGET klondike PROPERTY RULE_LAUNCH_LINK
+    "${CMAKE_COMMAND} -E env NODE_PATH=${_klondikeNodePath}")
+endif()
+
+# The page itself.
+add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${KLONDIKE_PAGE_DIR}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
+  COMMENT "Copying the page")
+add_custom_target(webpage ALL DEPENDS "${KLONDIKE_PAGE_DIR}/index.html")

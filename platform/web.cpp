@@ -1,0 +1,93 @@
+/* The browser: the page's keyboard as the console's buttons (the same
+   translation as the desktop's), an idle wait that gives the page its turn,
+   passes that never pause made to yield, the colour key applied by hand, and
+   partial display updates that let the page show a sliding card.
+
+   The game runs as one long call under ASYNCIFY: every sleep here unwinds it
+   back to the browser, which then handles input, paints the canvas and wakes
+   the game up again where it stopped. */
+#include <string.h>
+
+#include <emscripten.h>
+
+#include "platform.h"
+
+/* How long the idle wait sleeps between looks at the event queue: well under
+   a display frame, so that a key press is taken at once. */
+static const unsigned int IDLE_POLL_MS = 8;
+
+void platformTranslateEvent(SDL_Event *event)
+{
+    translateKeyEvent(event);
+}
+
+/* Declared by the browser's SDL headers but left to the program. */
+extern "C" void *SDL_memset(void *target, int value, size_t length)
+{
+    return memset(target, value, length);
+}
+
+/* The browser's SDL has no blocking wait: poll, and sleep while the queue is
+   empty. */
+int platformWaitEvent(SDL_Event *event)
+{
+    while (!SDL_PollEvent(event))
+        emscripten_sleep(IDLE_POLL_MS);
+    return 1;
+}
+
+/* A pass that does not pause (A, the click or SELECT held) would otherwise
+   keep the page from running at all: its input would never arrive. */
+void platformYield()
+{
+    emscripten_sleep(0);
+}
+
+/* Blits here ignore colour keys: the key colour is made transparent in the
+   pixels themselves, once. Surfaces here are 32-bit red-green-blue-alpha
+   whatever their file held, so the key (pure green, given to SDL_SetColorKey
+   as 0x00FF00) compares against the colour bits of each pixel. */
+static Uint32 lastColorKey = 0;
+static SDL_Surface *lastKeyedSurface = 0;
+
+extern "C" int __real_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key);
+
+extern "C" int __wrap_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key)
+{
+    lastKeyedSurface = surface;
+    lastColorKey = key;
+    return __real_SDL_SetColorKey(surface, flag, key);
+}
+
+void platformPrepareKeyedSurface(SDL_Surface *surface)
+{
+    if (!surface || surface != lastKeyedSurface || surface->format->BytesPerPixel != 4)
+        return;
+    const Uint32 colourBits =
+        surface->format->Rmask | surface->format->Gmask | surface->format->Bmask;
+    const Uint32 key = lastColorKey & colourBits;
+    if (SDL_LockSurface(surface) != 0)
+        return;
+    for (int y = 0; y < surface->h; ++y) {
+        Uint32 *row = (Uint32 *)((Uint8 *)surface->pixels + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & colourBits) == key)
+                row[x] = 0;
+    }
+    SDL_UnlockSurface(surface);
+}
+
+/* Display updates here are no-ops: the canvas shows what was drawn whenever
+   the game yields. A partial update is part of a slide, so it yields once to
+   let the page paint the card where it is now; whole-screen presentations
+   show at the next sleep anyway. */
+extern "C" void __real_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width,
+                                      Uint32 height);
+
+extern "C" void __wrap_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width,
+                                      Uint32 height)
+{
+    __real_SDL_UpdateRect(surface, x, y, width, height);
+    if (width < (Uint32)surface->w || height < (Uint32)surface->h)
+        emscripten_sleep(0);
+}

@@ -1,0 +1,47 @@
+// The browser half of the web platform layer, run before the game starts.
+//
+// Keys reach the game as the desktop's SDL reports them. The browser's SDL
+// takes a key from its legacy keyCode alone, which differs from the desktop
+// in two ways, each put right here before SDL sees the event:
+// - with Num Lock off the keypad's digits arrive as Home, End, the arrows and
+//   the page keys; the desktop reports the keypad by position whatever Num
+//   Lock says, and so is the keyCode set here;
+// - Chromium's codes for '=' and '-' are its own (187, 189); they are set to
+//   the codes that SDL reads as those characters.
+//
+// The game also reads its drawing back from the canvases after every copy
+// into one of them; the canvases are created for that.
+(function () {
+  if (typeof window === 'undefined')
+    return;
+
+  var keypadDigit = /^Numpad([0-9])$/;
+  var byCharacter = { '=': 61, '+': 43, '-': 173 };
+
+  function keyCodeFor(event) {
+    var code = event.code || '';
+    var digit = keypadDigit.exec(code);
+    if (digit)
+      return 96 + Number(digit[1]);
+    if (code.indexOf('Numpad') === 0)
+      return undefined;
+    return byCharacter[event.key];
+  }
+
+  function onKey(event) {
+    var keyCode = keyCodeFor(event);
+    if (keyCode !== undefined && keyCode !== event.keyCode)
+      Object.defineProperty(event, 'keyCode', { value: keyCode });
+  }
+  window.addEventListener('keydown', onKey, true);
+  window.addEventListener('keyup', onKey, true);
+
+  var getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+    if (type === '2d') {
+      attributes = Object.assign({}, attributes);
+      attributes.willReadFrequently = true;
+    }
+    return getContext.call(this, type, attributes);
+  };
+})();
