@@ -85,13 +85,13 @@ double segmentDistance(double px, double py, const Stroke &s)
 // the right at the angle of a 3-4-5 triangle.
 struct Watermark {
     const char *word = "KLONDIKE";
-    double unit = 2.6;       // pixels per font unit
-    double thick = 2.3;      // half width of a letter stroke, pixels
+    double unit = 3.2;       // pixels per font unit
+    double thick = 2.6;      // half width of a letter stroke, pixels
     double line = 0.55;      // half width of the outline, pixels
     double spacing = 2.6;    // units between letters
     double gap = 14.0;       // pixels between repeats of the word
-    double bandPitch = 42.0; // pixels between bands
-    double stagger = 61.0;   // shift of each band along its direction
+    double bandPitch = 50.0; // pixels between bands
+    double stagger = 83.0;   // shift of each band along its direction
     std::vector<Stroke> strokes; // the word, in pixels, baseline box from v 0
     double period = 0;
 

@@ -73,6 +73,7 @@ int main(int argc, char **argv)
         write(partsDir + "/cards-x3-bottom.png", encodePngRgb(zoom(gallery.crop(0, 102, gallery.width, 104), 3, false, false)));
         write(partsDir + "/table-x1.png", encodePngRgb(table));
         write(partsDir + "/table-x3.png", encodePngRgb(zoom(table, 3, false, false)));
+        write(partsDir + "/watermark-x6.png", encodePngRgb(zoom(background.crop(90, 110, 150, 110), 6, false, false)));
         write(partsDir + "/background-x2.png", encodePngRgb(zoom(background, 2, false, false)));
         write(partsDir + "/courts-x8.png", encodePngRgb(zoom(sheet.crop(0, 41, 69, 163), 8, true, true)));
         write(partsDir + "/back-x8.png", encodePngRgb(zoom(sheet.crop(79, 0, 63, 49), 8, true, true)));

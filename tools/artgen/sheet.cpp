@@ -44,20 +44,40 @@ Rgba backRamp(double t)
     return rgb(roundByte(48 + (106 - 48) * t), roundByte(48 + (119 - 48) * t), roundByte(48 + (136 - 48) * t));
 }
 
-// The back: a grey margin around concentric swirls over columns 3..31 and
-// rows 3..44.
+// The swirl field of the back: concentric rings at the centre and a swirl
+// turning out of each corner (the left and right ones, and the top and
+// bottom ones, turning opposite ways, so the back is symmetric both ways).
+// Each centre's waves fade with distance; their weighted mean is the shade.
+double backPattern(double dx, double dy)
+{
+    const double PERIOD = 4.5;                // pixels between rings
+    const double CORNER_X = 8, CORNER_Y = 13; // swirl centres, from the middle
+    const double FALL = 40;                   // squared distance of half weight
+    const double centres[5][3] = {{0, 0, 0},
+                                  {-CORNER_X, -CORNER_Y, 2},
+                                  {CORNER_X, -CORNER_Y, -2},
+                                  {-CORNER_X, CORNER_Y, -2},
+                                  {CORNER_X, CORNER_Y, 2}};
+    double sum = 0, weights = 0;
+    for (const auto &c : centres) {
+        const double x = dx - c[0], y = dy - c[1];
+        const double r = std::sqrt(x * x + y * y);
+        const double q = r * r / FALL;
+        const double w = 1.0 / (1.0 + q * q);
+        sum += w * xsin(2 * PI * r / PERIOD + c[2] * xatan2(y, x));
+        weights += w;
+    }
+    return 0.5 + 0.5 * sum / weights;
+}
+
+// The back: a grey margin around the swirls over columns 3..31 and rows
+// 3..44.
 Image cardBack()
 {
     Image img = cardShape(BACK_MARGIN);
-    const double cx = 17.0, cy = 23.5;
     for (int y = 3; y <= 44; ++y)
-        for (int x = 3; x <= 31; ++x) {
-            const double dx = x - cx, dy = (y - cy) * 0.72;
-            const double r = std::sqrt(dx * dx + dy * dy);
-            const double th = xatan2(dy, dx);
-            const double wave = xsin(2 * PI * r / 5.0 + 1.3 * xsin(4 * th + r * 0.35));
-            img.at(x, y) = backRamp(0.5 + 0.5 * wave);
-        }
+        for (int x = 3; x <= 31; ++x)
+            img.at(x, y) = backRamp(backPattern(x - 17.0, y - 23.5));
     return img;
 }
 
