@@ -180,7 +180,7 @@ TEST(CardSheet, PipsAndSmallSymbolsHaveTheirSuitColoursAndTurnedCopies)
         };
         const Cell cells[] = {{14 * s, 32, 7, 8}, {57 + 10 * s, 32, 5, 7}};
         for (const Cell &c : cells) {
-            int core = 0;
+            int core = 0, edges = 0;
             for (int j = 0; j < c.h; ++j)
                 for (int i = 0; i < c.w; ++i) {
                     const Px p = at(c.x + i, c.y + j);
@@ -192,16 +192,19 @@ TEST(CardSheet, PipsAndSmallSymbolsHaveTheirSuitColoursAndTurnedCopies)
                         EXPECT_EQ(p.g, p.b) << "red or pink";
                         EXPECT_LE(p.g, 180);
                         core += p == px(255, 0, 0);
+                        edges += p != px(255, 0, 0);
                     } else if (p.a == 255) {
                         EXPECT_TRUE(p.r == p.g && p.g == p.b) << "black or grey";
                         core += p == px(0, 0, 0);
                     } else {
+                        ++edges;
                         EXPECT_GE(p.a, 26);
                         EXPECT_LE(p.a, 192);
                         EXPECT_EQ(p, px(0, 0, 0, p.a)) << "black edge pixels";
                     }
                 }
             EXPECT_GT(core, c.w * c.h / 4) << "suit " << s;
+            EXPECT_GT(edges, 0) << "suit " << s << ": smoothed edge pixels";
             expectTurned(c.x, c.y, c.x + c.w, c.y, c.w, c.h, "suit " + std::to_string(s));
         }
     }
