@@ -3,6 +3,7 @@
 #ifndef PLATFORM_H
 #define PLATFORM_H
 
+#include <stdint.h>
 #include <SDL.h>
 
 /* Turns a desktop input event into the console's joystick button event in
@@ -18,5 +19,56 @@ void platformYield();
 /* Called once on a surface just given a colour key, for hosts whose blits
    ignore colour keys. */
 void platformPrepareKeyedSurface(SDL_Surface *surface);
+
+/* keyboard.cpp: the keyboard as the console's buttons (desktop and browser).
+   Each key of the table stands for one button; several keys may stand for
+   the same one. */
+struct KeyMapping {
+    SDLKey key;
+    uint8_t button;
+};
+extern const KeyMapping keyMappings[];
+extern const uint8_t keyMappingCount;
+
+/* The button a key stands for, or -1 for a key that is none. */
+int8_t buttonForKey(SDLKey key);
+
+/* Turns a key press or release of the table into the button-down or
+   button-up event of its button, in place, and returns 1. A key held is a
+   button held: a second press of a key already down (a repeat) becomes no
+   event, and of two keys of one button the button goes down with the first
+   and up with the last. Returns 0 and leaves every other event as it is
+   (a repeat or an unused half of a pair becomes SDL_NOEVENT). */
+uint8_t translateKeyEvent(SDL_Event *event);
+
+/* Forgets which keys are down. */
+void resetKeyboard();
+
+/* gamepad.cpp (desktop only): a standard game controller as the console's
+   controls. The layout says how the controller's numbers arrive. */
+enum {
+    GAMEPAD_NONE = 0,      /* no gamepad: joystick events pass unchanged */
+    GAMEPAD_CLASSIC = 1,   /* classic SDL: buttons in the kernel's order, hat, axes */
+    GAMEPAD_CONTROLLER = 2 /* a runtime's game-controller numbering */
+};
+
+/* Button events made by the translation carry this joystick index, so that
+   one pushed to the queue is not translated a second time. */
+enum { TRANSLATED_JOYSTICK = 0xFF };
+
+/* Decides once, at the first call, whether joystick 0 is a desktop gamepad
+   and which layout it reports; returns the layout. */
+uint8_t detectGamepad();
+
+/* Sets the layout (and forgets the stick, hat and d-pad state). */
+void setGamepadLayout(uint8_t layout);
+
+/* Turns an event of the gamepad into the console's button event in place
+   and returns 1; a second event that a change of direction needs (the new
+   direction's button-down, after the old one's button-up) is pushed to the
+   queue. Events of the gamepad that stand for nothing become SDL_NOEVENT.
+   Returns 0 and leaves the event as it is when no gamepad is in use or the
+   event is not the gamepad's. */
+uint8_t translateGamepadEvent(SDL_Event *event);
 
 #endif

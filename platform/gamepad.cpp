@@ -1,0 +1,239 @@
+/* A desktop game controller as the console's controls: the d-pad and the
+   left stick as the stick, the face buttons as A, B, X and Y where a player
+   finds them (bottom A, right B, left X, top Y), the shoulders as L and R,
+   start and back as START and SELECT, the left stick's click as the stick's.
+
+   Like the console's stick, the d-pad and the left stick each give one of
+   eight directions or none; a change of direction is the old direction's
+   button-up followed by the new one's button-down. The left stick counts as
+   pushed once it leaves a dead zone around its centre, and as let go once it
+   comes back well inside; between the axes, a push within 22.5 degrees of a
+   diagonal is that diagonal. */
+#include <stdlib.h>
+#include <string.h>
+
+#include "input.h"
+#include "platform.h"
+
+/* Classic SDL numbers a pad's buttons in the kernel's order. */
+static const int8_t classicButtons[] = {
+    BUTTON_A,      /* 0 bottom */
+    BUTTON_B,      /* 1 right */
+    BUTTON_X,      /* 2 left */
+    BUTTON_Y,      /* 3 top */
+    BUTTON_L,      /* 4 left shoulder */
+    BUTTON_R,      /* 5 right shoulder */
+    BUTTON_SELECT, /* 6 back */
+    BUTTON_START,  /* 7 start */
+    -1,            /* 8 guide */
+    BUTTON_CLICK,  /* 9 left stick */
+    -1             /* 10 right stick */
+};
+
+/* The game-controller numbering; 11 to 14 are the d-pad. */
+enum { PAD_DPAD_UP = 11, PAD_DPAD_DOWN = 12, PAD_DPAD_LEFT = 13, PAD_DPAD_RIGHT = 14 };
+static const int8_t controllerButtons[] = {
+    BUTTON_A,      /* 0 bottom */
+    BUTTON_B,      /* 1 right */
+    BUTTON_X,      /* 2 left */
+    BUTTON_Y,      /* 3 top */
+    BUTTON_SELECT, /* 4 back */
+    -1,            /* 5 guide */
+    BUTTON_START,  /* 6 start */
+    BUTTON_CLICK,  /* 7 left stick */
+    -1,            /* 8 right stick */
+    BUTTON_L,      /* 9 left shoulder */
+    BUTTON_R       /* 10 right shoulder */
+};
+
+/* The stick's dead zone, in axis units (full scale 32767): a push counts
+   from half way, and lasts until the stick is back within 3/8. */
+static const int32_t STICK_PUSHED = 16384;
+static const int32_t STICK_RELEASED = 12288;
+
+enum { NO_DIRECTION = -1 };
+
+static uint8_t layout = GAMEPAD_NONE;
+static uint8_t detected = 0;
+
+/* The direction button each source holds down, or NO_DIRECTION. */
+static int8_t stickButton = NO_DIRECTION;
+static int8_t hatButton = NO_DIRECTION;
+static int8_t dpadButton = NO_DIRECTION;
+static int16_t stickX = 0;
+static int16_t stickY = 0;
+static uint8_t dpadBits = 0; /* SDL_HAT_* bits of the held d-pad buttons */
+
+void setGamepadLayout(uint8_t newLayout)
+{
+    layout = newLayout;
+    detected = 1;
+    stickButton = NO_DIRECTION;
+    hatButton = NO_DIRECTION;
+    dpadButton = NO_DIRECTION;
+    stickX = 0;
+    stickY = 0;
+    dpadBits = 0;
+}
+
+/* sdl12-compat reports itself as 1.2.50 or later; with its game-controller
+   setting on, pads arrive in the game-controller numbering. */
+static uint8_t runtimeUsesControllers()
+{
+    const SDL_version *version = SDL_Linked_Version();
+    if (version->major != 1 || version->minor != 2 || version->patch < 50)
+        return 0;
+    const char *setting = getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    if (!setting || !*setting)
+        return 0;
+    return strcmp(setting, "0") != 0 && strcmp(setting, "false") != 0 &&
+           strcmp(setting, "no") != 0;
+}
+
+/* A desktop has no console controls: an open joystick 0 is a gamepad. With
+   the dummy video driver nobody is playing (the tests drive joystick 0 with
+   the console's numbers there), so no gamepad is looked for. */
+uint8_t detectGamepad()
+{
+    if (detected)
+        return layout;
+    char driver[32];
+    const uint8_t dummy = SDL_VideoDriverName(driver, sizeof driver) && strcmp(driver, "dummy") == 0;
+    uint8_t found = GAMEPAD_NONE;
+    if (!dummy && SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0) && SDL_JoystickName(0))
+        found = runtimeUsesControllers() ? GAMEPAD_CONTROLLER : GAMEPAD_CLASSIC;
+    setGamepadLayout(found);
+    return layout;
+}
+
+/* The console's button for a step, or NO_DIRECTION for none. */
+static int8_t directionButton(int8_t dx, int8_t dy)
+{
+    static const int8_t buttonsByStep[3][3] = {
+        /* dy -1 */ { BUTTON_UP_LEFT, BUTTON_UP, BUTTON_UP_RIGHT },
+        /* dy 0 */ { BUTTON_LEFT, NO_DIRECTION, BUTTON_RIGHT },
+        /* dy +1 */ { BUTTON_DOWN_LEFT, BUTTON_DOWN, BUTTON_DOWN_RIGHT }
+    };
+    return buttonsByStep[dy + 1][dx + 1];
+}
+
+static int8_t hatDirection(uint8_t bits)
+{
+    const int8_t dx = (bits & SDL_HAT_LEFT) ? -1 : (bits & SDL_HAT_RIGHT) ? 1 : 0;
+    const int8_t dy = (bits & SDL_HAT_UP) ? -1 : (bits & SDL_HAT_DOWN) ? 1 : 0;
+    return directionButton(dx, dy);
+}
+
+static int32_t magnitude(int16_t value)
+{
+    return value < 0 ? -(int32_t)value : (int32_t)value;
+}
+
+static int8_t stickDirection()
+{
+    const int32_t ax = magnitude(stickX);
+    const int32_t ay = magnitude(stickY);
+    const int32_t major = ax > ay ? ax : ay;
+    const int32_t minor = ax > ay ? ay : ax;
+    if (major < (stickButton == NO_DIRECTION ? STICK_PUSHED : STICK_RELEASED))
+        return NO_DIRECTION;
+    int8_t dx = stickX < 0 ? -1 : 1;
+    int8_t dy = stickY < 0 ? -1 : 1;
+    /* tan 22.5 degrees is about 0.4142 */
+    if (minor * 10000 < major * 4142) {
+        if (ax > ay)
+            dy = 0;
+        else
+            dx = 0;
+    }
+    return directionButton(dx, dy);
+}
+
+static void makeButtonEvent(SDL_Event *event, uint8_t type, uint8_t button, uint8_t which)
+{
+    SDL_memset(event, 0, sizeof *event);
+    event->type = type;
+    event->jbutton.type = type;
+    event->jbutton.which = which;
+    event->jbutton.button = button;
+    event->jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+}
+
+/* Moves a source from its held direction to a new one: the release of the
+   old button here, the press of the new one here or, after a release, on
+   the queue. */
+static void changeDirection(SDL_Event *event, int8_t *held, int8_t next)
+{
+    const int8_t previous = *held;
+    *held = next;
+    if (previous == next) {
+        event->type = SDL_NOEVENT;
+    } else if (previous == NO_DIRECTION) {
+        makeButtonEvent(event, SDL_JOYBUTTONDOWN, (uint8_t)next, 0);
+    } else {
+        makeButtonEvent(event, SDL_JOYBUTTONUP, (uint8_t)previous, 0);
+        if (next != NO_DIRECTION) {
+            SDL_Event press;
+            makeButtonEvent(&press, SDL_JOYBUTTONDOWN, (uint8_t)next, TRANSLATED_JOYSTICK);
+            SDL_PushEvent(&press);
+        }
+    }
+}
+
+static void translateButton(SDL_Event *event)
+{
+    const uint8_t number = event->jbutton.button;
+    const uint8_t down = event->type == SDL_JOYBUTTONDOWN;
+    if (layout == GAMEPAD_CONTROLLER && number >= PAD_DPAD_UP && number <= PAD_DPAD_RIGHT) {
+        static const uint8_t bits[] = { SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT };
+        const uint8_t bit = bits[number - PAD_DPAD_UP];
+        dpadBits = (uint8_t)(down ? (dpadBits | bit) : (dpadBits & ~bit));
+        changeDirection(event, &dpadButton, hatDirection(dpadBits));
+        return;
+    }
+    const int8_t *table = layout == GAMEPAD_CONTROLLER ? controllerButtons : classicButtons;
+    const uint8_t count = layout == GAMEPAD_CONTROLLER ? sizeof controllerButtons : sizeof classicButtons;
+    const int8_t button = number < count ? table[number] : (int8_t)-1;
+    if (button < 0)
+        event->type = SDL_NOEVENT;
+    else
+        makeButtonEvent(event, event->type, (uint8_t)button, 0);
+}
+
+uint8_t translateGamepadEvent(SDL_Event *event)
+{
+    if (detectGamepad() == GAMEPAD_NONE)
+        return 0;
+    switch (event->type) {
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        if (event->jbutton.which != 0)
+            return 0;
+        translateButton(event);
+        return 1;
+    case SDL_JOYAXISMOTION:
+        if (event->jaxis.which != 0)
+            return 0;
+        if (event->jaxis.axis == 0)
+            stickX = event->jaxis.value;
+        else if (event->jaxis.axis == 1)
+            stickY = event->jaxis.value;
+        else {
+            event->type = SDL_NOEVENT;
+            return 1;
+        }
+        changeDirection(event, &stickButton, stickDirection());
+        return 1;
+    case SDL_JOYHATMOTION:
+        if (event->jhat.which != 0)
+            return 0;
+        if (event->jhat.hat != 0) {
+            event->type = SDL_NOEVENT;
+            return 1;
+        }
+        changeDirection(event, &hatButton, hatDirection(event->jhat.value));
+        return 1;
+    default:
+        return 0;
+    }
+}
