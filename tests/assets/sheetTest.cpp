@@ -1,5 +1,5 @@
 // The card sheet, decoded as the game decodes it: every sprite at its
-// rectangle of Part 5.1 and everything else transparent.
+// rectangle of the sprite map and everything else transparent.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -240,7 +240,7 @@ TEST(CardSheet, LargeSpadeIsShadedInOpaqueGreys)
 
 namespace {
 
-// Part 5.1's card shape at a cell, the body checked by the caller.
+// The card shape at a cell, the body checked by the caller.
 void expectCardShape(int cx, int cy, const std::string &what)
 {
     const Px outline = px(215, 215, 215);
@@ -364,7 +364,7 @@ TEST(CardSheet, FrameIsATwoPixelBlackOutlineWithTransparentCorners)
 
 namespace {
 
-// The arrows as Part 5.1 describes them: '#' black, 'e' black at alpha 89,
+// The arrows as drawn: '#' black, 'e' black at alpha 89,
 // 'w' white, 'g' grey (137, 137, 137), '.' transparent.
 const char *const BLACK_ARROW[14] = {
     "....ee....", "....##....", "...e##e...", "...####...", "..e####e..", "..######..", ".e######e.",

@@ -15,7 +15,7 @@ const Rgba PAPER = rgb(40, 44, 48);
 struct Pip {
     int x, y;
 };
-// Part 5.2's pip tables.
+// The card renderer's pip tables.
 const Pip PIP_POSITIONS[17] = {{14, 20}, {14, 5}, {14, 35}, {7, 5},   {21, 5},  {7, 35},
                                {21, 35}, {7, 20}, {21, 20}, {14, 12}, {14, 28}, {7, 15},
                                {21, 15}, {7, 25}, {21, 25}, {14, 10}, {14, 30}};
@@ -35,7 +35,7 @@ void sprite(Image &target, const Image &sheet, int sx, int sy, int w, int h, int
     target.blend(sheet.crop(sx, sy, w, h), x, y);
 }
 
-// Part 5.2's drawCard; kind 1..4, num 0..12, or num < 0 for the back.
+// The card renderer's drawCard; kind 1..4, num 0..12, or num < 0 for the back.
 void drawCard(Image &target, const Image &sheet, int x, int y, int kind, int num, bool highlight)
 {
     if (num < 0) {
@@ -107,7 +107,7 @@ Image zoom(const Image &src, int factor, bool grid, bool checker)
     return out;
 }
 
-// A table in play, drawn with the game's geometry (Part 5.3).
+// A table in play, drawn with the game's geometry.
 Image mockTable(const Image &sheet, const Image &background, const Image &logo)
 {
     Image screen = background;

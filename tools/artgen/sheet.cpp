@@ -1,4 +1,4 @@
-// The card sprite sheet: every region at the rectangle of Part 5.1.
+// The card sprite sheet: every region at its rectangle of the sprite map.
 #include "art.h"
 #include "mathx.h"
 
