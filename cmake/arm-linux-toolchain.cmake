@@ -7,6 +7,10 @@
 #         -DCONSOLE_SYSROOT=/opt/console/sysroot -DKLONDIKE_CONSOLE=ON
 #   cmake --build build/console        # -> build/console/klondike.gpe
 #
+# The game is linked with -static. The libraries that the sysroot's static
+# SDL, SDL_image and SDL_mixer need in turn go at the end of the link line:
+#   -DCMAKE_CXX_STANDARD_LIBRARIES="-lpng -lz -lpthread -lm"
+#
 # CONSOLE_TOOLCHAIN_PREFIX  the compilers' prefix, default "arm-linux-"
 #                           (arm-linux-gcc, arm-linux-g++, ...); it may hold a
 #                           directory: /opt/console/bin/arm-linux-
@@ -32,10 +36,11 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CONSOLE_TOOLCHAIN_PREFIX CONSOL
 set(CMAKE_C_COMPILER "${CONSOLE_TOOLCHAIN_PREFIX}gcc")
 set(CMAKE_CXX_COMPILER "${CONSOLE_TOOLCHAIN_PREFIX}g++")
 
-if(CONSOLE_SYSROOT)
-  set(CMAKE_SYSROOT "${CONSOLE_SYSROOT}")
-  set(CMAKE_FIND_ROOT_PATH "${CONSOLE_SYSROOT}")
+if(NOT CONSOLE_SYSROOT)
+  message(FATAL_ERROR "Set CONSOLE_SYSROOT to the sysroot that holds the console's SDL 1.2")
 endif()
+set(CMAKE_SYSROOT "${CONSOLE_SYSROOT}")
+set(CMAKE_FIND_ROOT_PATH "${CONSOLE_SYSROOT}")
 
 # Programs run on the build machine; libraries, headers and packages come
 # from the sysroot only.
@@ -43,6 +48,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The game links statically: prefer the static libraries of the sysroot.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a .so)

@@ -25,6 +25,19 @@ else
     configs=(release sanitize unsigned)
 fi
 
+# Headless: no display and no sound device are needed. (CTest's ENVIRONMENT
+# property carries only the first of the two, see tests/CMakeLists.txt.)
+export SDL_VIDEODRIVER=dummy
+export SDL_AUDIODRIVER=dummy
+
+# Any sanitizer report fails the test that saw it, in the test programs and
+# in the game processes they start (which inherit these). Leaks that belong
+# to SDL or the libraries under it are suppressed by library in
+# tests/lsan.supp; the game's own are reported.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1"
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+
 summary=()
 failed=0
 total_passed=0

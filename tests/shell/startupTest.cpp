@@ -520,7 +520,6 @@ class AudioFailure : public ::testing::TestWithParam<AudioCase> {};
 
 TEST_P(AudioFailure, printsNothingAndHandsOver)
 {
-    SKIP_IF_SDL_STARTED();
     TempDir temp;
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy"};
     for (const std::string &entry : GetParam().env)
