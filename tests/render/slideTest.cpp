@@ -120,6 +120,8 @@ const SlideCase SLIDES[] = {
     {"downwardEqualAxes", 142, 3, 42, 103, "t=10/xt=-10/yt=10\n", 10, -10, 10, {132, 0, 56, 62}, {6, 54, 108, 147}},
 };
 
+void PrintTo(const SlideCase &c, std::ostream *out) { *out << c.name; }
+
 class SlideCases : public SlideTest, public ::testing::WithParamInterface<SlideCase> {};
 
 TEST_P(SlideCases, PrintsStepsAndSendsEachPositionInItsClippedRectangle)

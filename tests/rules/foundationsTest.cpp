@@ -209,6 +209,8 @@ struct NothingToSend {
     std::function<void()> reach;
 };
 
+void PrintTo(const NothingToSend &c, std::ostream *out) { *out << c.name; }
+
 class RChangesNothing : public FoundationTest, public ::testing::WithParamInterface<NothingToSend> {};
 
 // R that finds nothing to send up changes nothing, draws nothing and prints
@@ -250,6 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
             lay(l);
             printedBy([] { walkToRow(-1); });
             ASSERT_EQ(AREA_FOUNDATIONS, cursor.moveArea);
+        }},
+        NothingToSend{"carriedWasteCardThatFitsNowhere", [] {
+            Layout l = smallTable();
+            l.columns[4] = {"5D"};  // fits, but the carried waste card is the candidate
+            l.deck = {"9H"};
+            l.deckPos = 0;
+            l.cursorColumn = 4;
+            lay(l);
+            printedBy([] { tap(BUTTON_Y); });
+            ASSERT_EQ(AREA_WASTE, cursor.moveArea);
         }},
         NothingToSend{"carriedFoundationCard", [] {
             Layout l = smallTable();

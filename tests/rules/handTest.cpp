@@ -315,6 +315,8 @@ struct YWithBCase {
     int column;
     bool lands;
 };
+void PrintTo(const YWithBCase &c, std::ostream *out) { *out << c.name; }
+
 
 class YHeldWithB : public HandTest, public ::testing::WithParamInterface<YWithBCase> {};
 
@@ -478,6 +480,8 @@ struct RefusedLift {
     int row;
     const char *printed;
 };
+void PrintTo(const RefusedLift &c, std::ostream *out) { *out << c.name; }
+
 
 class LiftRefused : public HandTest, public ::testing::WithParamInterface<RefusedLift> {};
 
@@ -507,25 +511,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLift{"rankGap", {"9C", "7H"}, 0, "Kind=1/Num=6\nStraight no!\n"}),
     [](const ::testing::TestParamInfo<RefusedLift> &info) { return info.param.name; });
 
-// The top card alone is a run: it is lifted with only "Straight OK!".
+// The top card alone is a run: it is lifted with only "Straight OK!". B has
+// no A in its guard: it acts while A is held.
 TEST_F(HandTest, TopCardAloneIsLifted)
 {
     Layout layout;
     layout.columns[1] = {"#4C", "9C"};
     layout.cursorColumn = 1;
     lay(layout);
+    down(BUTTON_A);
     EXPECT_EQ("Straight OK!\n", down(BUTTON_B));
     up(BUTTON_B);
     EXPECT_EQ((std::vector<std::string>{"9C"}), handCards());
     EXPECT_EQ(1, table.holdRow);
     EXPECT_EQ("", columnAsDrawn(1));
     EXPECT_TRUE(lightBlue(pixelAt(screen, 50 + 18, 11 + 57 + 44)));
+    up(BUTTON_A);
+    EXPECT_EQ(1, table.holding);
 }
 
 struct NoLiveCard {
     const char *name;
     std::function<void()> reach;
 };
+void PrintTo(const NoLiveCard &c, std::ostream *out) { *out << c.name; }
+
 
 class NoCardUnderCursor : public HandTest, public ::testing::WithParamInterface<NoLiveCard> {};
 
