@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Starts the game on a desktop: a window at a whole-number scale with square,
+# unblurred pixels, the keyboard and any game controller as its buttons.
+#
+# Usage: platform/runDesktop.sh [--fullscreen] GAME [ARGS...]
+#
+# The game asks for a 320x240 full-screen mode; how the desktop shows it is
+# chosen here:
+#  - the runtime is sdl12-compat (Debian's libsdl1.2-compat), SDL 1.2 on SDL 2,
+#    found in its own folder ahead of the classic library;
+#  - by default platform/desktopWindow.cpp (libklondikewindow.so beside GAME)
+#    is loaded ahead of SDL and opens the mode as a window, which sdl12-compat
+#    scales by SDL12COMPAT_WINDOW_SCALING: the largest whole number that fits
+#    the desktop, at least 2 (set KLONDIKE_SCALE=N to choose it);
+#  - --fullscreen keeps the full-screen mode: sdl12-compat letterboxes the
+#    table over the whole screen (a whole-number scale only where the screen
+#    is a whole multiple of 320x240, such as 1280x720 or 2560x1440);
+#  - scaling is nearest-neighbour (SDL12COMPAT_SCALE_METHOD, SDL_RENDER_SCALE_QUALITY);
+#  - game controllers arrive in SDL's game-controller numbering
+#    (SDL12COMPAT_USE_GAME_CONTROLLERS=1), which platform/gamepad.cpp reads;
+#  - with no sound device at all, SDL's silent dummy audio driver is chosen:
+#    the game opens the audio device but never plays a sound, and would end
+#    at once without one;
+#  - on a Wayland session without X (no DISPLAY), SDL 2 is told to use Wayland.
+# Without any display it says so in one line and fails.
+set -euo pipefail
+
+fullscreen=0
+if [ "${1-}" = "--fullscreen" ]; then
+    fullscreen=1
+    shift
+fi
+if [ "$#" -lt 1 ]; then
+    echo "usage: $0 [--fullscreen] GAME [ARGS...]" >&2
+    exit 2
+fi
+game="$1"
+shift
+
+if [ -z "${DISPLAY-}" ] && [ -z "${WAYLAND_DISPLAY-}" ]; then
+    echo "klondike: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): start it from a desktop session" >&2
+    exit 1
+fi
+if [ -z "${DISPLAY-}" ]; then
+    export SDL_VIDEODRIVER="${SDL_VIDEODRIVER-wayland}"
+fi
+
+multiarch="$(gcc -print-multiarch 2>/dev/null || true)"
+compat=""
+for dir in "/usr/lib/$multiarch/sdl12-compat" /usr/lib/*/sdl12-compat; do
+    if [ -e "$dir/libSDL-1.2.so.0" ]; then
+        compat="$dir"
+        break
+    fi
+done
+if [ -n "$compat" ]; then
+    export LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+    export SDL12COMPAT_SCALE_METHOD=nearest
+    export SDL_RENDER_SCALE_QUALITY=nearest
+    export SDL12COMPAT_USE_GAME_CONTROLLERS="${SDL12COMPAT_USE_GAME_CONTROLLERS-1}"
+    if [ -n "${KLONDIKE_SCALE-}" ]; then
+        export SDL12COMPAT_WINDOW_SCALING="$KLONDIKE_SCALE"
+    fi
+    window="$(dirname "$game")/libklondikewindow.so"
+    if [ "$fullscreen" = 0 ] && [ -e "$window" ]; then
+        export LD_PRELOAD="$window${LD_PRELOAD:+:$LD_PRELOAD}"
+    fi
+else
+    echo "klondike: sdl12-compat (libsdl1.2-compat) is not installed: the table is shown unscaled" >&2
+fi
+
+# A sound device is a sound server's socket or an ALSA playback device.
+hasSound() {
+    local runtime="${XDG_RUNTIME_DIR-/run/user/$(id -u)}"
+    [ -n "${PULSE_SERVER-}" ] && return 0
+    [ -S "$runtime/pulse/native" ] && return 0
+    [ -S "$runtime/pipewire-0" ] && return 0
+    compgen -G "/dev/snd/pcmC*D*p" >/dev/null && return 0
+    return 1
+}
+if [ -z "${SDL_AUDIODRIVER-}" ] && ! hasSound; then
+    echo "klondike: no sound device: using SDL's silent audio driver (the game plays no sound)" >&2
+    export SDL_AUDIODRIVER=dummy
+fi
+
+exec "$game" "$@"

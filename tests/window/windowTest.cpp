@@ -1,0 +1,626 @@
+// The real program in a real X11 window, as the desktop's run command starts
+// it (platform/runDesktop.sh: sdl12-compat, the window at a whole-number
+// scale), under Xvfb, driven by real key presses (xdotool, through the XTEST
+// extension) and watched through screenshots of the window (ImageMagick's
+// import).
+//
+// Every screenshot is checked pixel for pixel against the game's own
+// renderer, run here in this process under the dummy driver: the window must
+// show 320x240 pixels blown up into square blocks of one colour, and the
+// table they show must be the one this process draws for the same cards and
+// the same key presses. The real program's deal is random; the face-up cards
+// are read off the screenshot by drawing each of the 52 cards in its place
+// here and keeping the one that matches.
+//
+// The game ends through the launcher hand-over: it runs in a private mount
+// namespace in which /usr/gp2x/gp2xmenu is a script of the test's own that
+// records how it was started (where no namespace can be made, only the exit
+// is observed). The machine's own /usr is never touched.
+//
+// What it needs (Xvfb, xdotool, ImageMagick, sdl12-compat) is installed
+// through scripts/setup.sh when missing; the test skips, saying why, only
+// where Xvfb cannot be run.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+#include "cursor.h"
+#include "input.h"
+#include "render.h"
+#include "rules.h"
+#include "shell.h"
+#include "testSupport.h"
+#include "xclose.h"
+
+namespace {
+
+const char LAUNCHER_PATH[] = "/usr/gp2x/gp2xmenu";
+const int LAUNCHER_STATUS = 42;
+const int SKIP_STATUS = 77;
+
+long long nowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a shell command and returns what it printed (standard output).
+std::string capture(const std::string &command)
+{
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool haveCommand(const char *name)
+{
+    return system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool haveTools()
+{
+    return haveCommand("Xvfb") && haveCommand("xdotool") && haveCommand("import") &&
+           std::filesystem::exists("/usr/share/doc/libsdl1.2-compat");
+}
+
+// Installs the tools through the project's setup script when any is missing.
+std::string ensureTools()
+{
+    if (haveTools())
+        return "";
+    const std::string setup = std::string("bash '") + KLONDIKE_SOURCE_DIR + "/scripts/setup.sh' desktop window";
+    const int status = system((setup + " >&2").c_str());
+    if (!haveTools())
+        return "the setup script could not install Xvfb, xdotool, ImageMagick and sdl12-compat (status " +
+               std::to_string(status) + ")";
+    return "";
+}
+
+struct TempDir {
+    std::string path;
+    TempDir()
+    {
+        char name[] = "/tmp/klondike-window-XXXXXX";
+        if (mkdtemp(name))
+            path = name;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// An X server of our own on a display number it picks itself.
+struct Xserver {
+    pid_t pid = -1;
+    std::string display;
+    std::string failure;
+
+    Xserver()
+    {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            failure = "no pipe";
+            return;
+        }
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", (char *)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p = {fds[0], POLLIN, 0};
+        const long long deadline = nowMs() + 15000;
+        while (nowMs() < deadline && number.find('\n') == std::string::npos) {
+            if (poll(&p, 1, 200) > 0) {
+                char c[16];
+                ssize_t n = read(fds[0], c, sizeof c);
+                if (n <= 0)
+                    break;
+                number.append(c, (size_t)n);
+            }
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            failure = "Xvfb did not start";
+            stop();
+            return;
+        }
+        display = ":" + number.substr(0, number.find('\n'));
+    }
+    void stop()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+    ~Xserver() { stop(); }
+};
+
+bool writeProcFile(const char *path, const std::string &text)
+{
+    int fd = open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    ssize_t n = write(fd, text.data(), text.size());
+    close(fd);
+    return n == (ssize_t)text.size();
+}
+
+// In the child: /usr overlaid, inside a new mount namespace, with a launcher
+// that records its working directory and argument zero. Returns what failed.
+std::string enterLauncherNamespace(const std::string &dir, const std::string &record, uid_t uid, gid_t gid)
+{
+    if (unshare(CLONE_NEWNS) != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return std::string("unshare: ") + strerror(errno);
+        if (!writeProcFile("/proc/self/setgroups", "deny") ||
+            !writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return std::string("user namespace maps: ") + strerror(errno);
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("making / private: ") + strerror(errno);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "mode=0755") != 0)
+        return std::string("tmpfs: ") + strerror(errno);
+    const std::string upper = dir + "/upper", work = dir + "/work";
+    if (mkdir(upper.c_str(), 0755) != 0 || mkdir((upper + "/gp2x").c_str(), 0755) != 0 ||
+        mkdir(work.c_str(), 0755) != 0)
+        return std::string("mkdir: ") + strerror(errno);
+    std::ofstream script(upper + "/gp2x/gp2xmenu");
+    script << "#!/bin/sh\n{ pwd; printf '%s\\n' \"$0\"; } > '" << record << "'\nexit " << LAUNCHER_STATUS << "\n";
+    script.close();
+    chmod((upper + "/gp2x/gp2xmenu").c_str(), 0755);
+    const std::string options = "lowerdir=/usr,upperdir=" + upper + ",workdir=" + work;
+    if (mount("overlay", "/usr", "overlay", 0, options.c_str()) != 0)
+        return std::string("overlay on /usr: ") + strerror(errno);
+    return "";
+}
+
+// The game, started by the desktop's run command on our display.
+struct Game {
+    pid_t pid = -1;
+    int status = 0;
+    bool ended = false;
+    std::string skipLauncher; // why no launcher of ours could be put in place
+    std::string out, err, record;
+
+    Game(const TempDir &temp, const std::string &display)
+    {
+        out = temp.path + "/stdout";
+        err = temp.path + "/stderr";
+        record = temp.path + "/launcher-record";
+        const std::string mountDir = temp.path + "/usr-overlay";
+        mkdir(mountDir.c_str(), 0755);
+        int statusPipe[2];
+        if (pipe2(statusPipe, O_CLOEXEC) != 0)
+            return;
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        fflush(stdout);
+        fflush(stderr);
+        pid = fork();
+        if (pid == 0) {
+            close(statusPipe[0]);
+            signal(SIGINT, SIG_DFL);
+            signal(SIGTERM, SIG_DFL);
+            const std::string failure = enterLauncherNamespace(mountDir, record, uid, gid);
+            if (!failure.empty()) {
+                const std::string text = "skip: " + failure;
+                if (write(statusPipe[1], text.data(), text.size()) < 0) {
+                }
+            }
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("KLONDIKE_SCALE");
+            unsetenv("SDL12COMPAT_WINDOW_SCALING");
+            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, 1);
+            dup2(e, 2);
+            const std::string script = std::string(KLONDIKE_SOURCE_DIR) + "/platform/runDesktop.sh";
+            execl("/bin/bash", "bash", script.c_str(), KLONDIKE_GAME_PATH, (char *)nullptr);
+            _exit(127);
+        }
+        close(statusPipe[1]);
+        char buffer[512];
+        ssize_t n = read(statusPipe[0], buffer, sizeof buffer);
+        if (n > 6)
+            skipLauncher = std::string(buffer + 6, (size_t)n - 6);
+        close(statusPipe[0]);
+    }
+
+    // Waits up to the time given for the game to end.
+    bool waitEnd(int ms)
+    {
+        const long long deadline = nowMs() + ms;
+        while (!ended && nowMs() < deadline) {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                ended = true;
+            else
+                usleep(20000);
+        }
+        return ended;
+    }
+    std::string describe() const
+    {
+        std::ostringstream text;
+        if (ended && WIFEXITED(status))
+            text << "exit status " << WEXITSTATUS(status);
+        else if (ended && WIFSIGNALED(status))
+            text << "killed by signal " << WTERMSIG(status);
+        else
+            text << "still running";
+        text << "\n--- stderr:\n" << readFile(err);
+        return text.str();
+    }
+    ~Game()
+    {
+        if (pid > 0 && !ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// A screenshot reduced to the game's 320x240 pixels, as 5-6-5 colour values.
+struct Frame {
+    int scale = 0;
+    std::string problem; // empty when the window shows crisp square blocks
+    std::vector<uint16_t> pixels;
+    uint16_t at(int x, int y) const { return pixels[y * 320 + x]; }
+};
+
+uint16_t pack(const Rgb &c) { return (uint16_t)(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
+
+// Two 5-6-5 colours alike within one step of red and blue and two of green.
+// The runtimes round the blend of a sprite's half-transparent edge pixels
+// differently (sdl12-compat on SDL 2 in the window, classic SDL here), by at
+// most that much; any real difference (another card, the frame one column
+// off, a card missing) is many steps.
+bool alike(uint16_t a, uint16_t b)
+{
+    const int dr = (a >> 11) - (b >> 11), dg = ((a >> 5) & 63) - ((b >> 5) & 63), db = (a & 31) - (b & 31);
+    return dr >= -1 && dr <= 1 && dg >= -2 && dg <= 2 && db >= -1 && db <= 1;
+}
+
+Frame readShot(const std::string &path)
+{
+    Frame frame;
+    SDL_Surface *shot = IMG_Load(path.c_str());
+    if (!shot) {
+        frame.problem = std::string("no screenshot: ") + IMG_GetError();
+        return frame;
+    }
+    const int w = shot->w, h = shot->h;
+    if (w % 320 != 0 || h % 240 != 0 || w / 320 != h / 240) {
+        frame.problem = "the window is " + std::to_string(w) + "x" + std::to_string(h) +
+                        ", not a whole multiple of 320x240";
+        SDL_FreeSurface(shot);
+        return frame;
+    }
+    frame.scale = w / 320;
+    frame.pixels.resize(320 * 240);
+    int blurred = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const Rgb corner = pixelAt(shot, x * frame.scale, y * frame.scale);
+            frame.pixels[y * 320 + x] = pack(corner);
+            for (int dy = 0; dy < frame.scale; ++dy)
+                for (int dx = 0; dx < frame.scale; ++dx)
+                    if (!(pixelAt(shot, x * frame.scale + dx, y * frame.scale + dy) == corner))
+                        ++blurred;
+        }
+    }
+    if (blurred)
+        frame.problem = std::to_string(blurred) + " window pixels differ from their block";
+    SDL_FreeSurface(shot);
+    return frame;
+}
+
+// The screen this process has drawn, in the same form.
+std::vector<uint16_t> expectedScreen()
+{
+    std::vector<uint16_t> pixels(320 * 240);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            pixels[y * 320 + x] = pack(pixelAt(screen, x, y));
+    return pixels;
+}
+
+int differences(const Frame &frame, const std::vector<uint16_t> &expected, std::string *first = nullptr)
+{
+    int count = 0;
+    for (int i = 0; i < 320 * 240; ++i) {
+        if (!alike(frame.pixels[i], expected[i])) {
+            if (count == 0 && first)
+                *first = "(" + std::to_string(i % 320) + ", " + std::to_string(i / 320) + ")";
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Which card, drawn face up at (x, y), matches the frame there; kind 0 when
+// none does. Only the card's own pixels count (those it draws alike over
+// black and over white), inside a margin of 2 that the cursor frame may
+// cover.
+Card recognise(const Frame &frame, int16_t x, int16_t y, int *closest = nullptr)
+{
+    Card best = {0, 0};
+    int bestMismatch = 1 << 30;
+    SDL_Rect area = {x, y, 36, 49};
+    std::vector<uint16_t> overBlack(36 * 49);
+    for (uint8_t kind = 1; kind <= 4; ++kind) {
+        for (uint8_t num = 0; num < 13; ++num) {
+            SDL_FillRect(screen, &area, SDL_MapRGB(screen->format, 0, 0, 0));
+            drawCard(screen, x, y, kind, num, 0);
+            for (int dy = 0; dy < 49; ++dy)
+                for (int dx = 0; dx < 36; ++dx)
+                    overBlack[dy * 36 + dx] = pack(pixelAt(screen, x + dx, y + dy));
+            SDL_FillRect(screen, &area, SDL_MapRGB(screen->format, 255, 255, 255));
+            drawCard(screen, x, y, kind, num, 0);
+            int mismatch = 0;
+            for (int dy = 2; dy < 47; ++dy) {
+                for (int dx = 2; dx < 34; ++dx) {
+                    const uint16_t own = pack(pixelAt(screen, x + dx, y + dy));
+                    if (own == overBlack[dy * 36 + dx] && !alike(own, frame.at(x + dx, y + dy)))
+                        ++mismatch;
+                }
+            }
+            if (mismatch < bestMismatch) {
+                bestMismatch = mismatch;
+                best.kind = kind;
+                best.num = num;
+            }
+        }
+    }
+    if (closest)
+        *closest = bestMismatch;
+    if (bestMismatch != 0)
+        best.kind = 0;
+    return best;
+}
+
+std::string cardName(Card c) { return "kind " + std::to_string(c.kind) + " num " + std::to_string(c.num); }
+
+struct GameWindow {
+    std::string display, id;
+
+    std::string xdotool(const std::string &args) const
+    {
+        return capture("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
+    }
+    bool find(int ms)
+    {
+        const long long deadline = nowMs() + ms;
+        while (nowMs() < deadline) {
+            std::string found = xdotool("search --name '^Klondike$'");
+            if (!found.empty()) {
+                id = found.substr(0, found.find('\n'));
+                xdotool("windowfocus " + id);
+                return true;
+            }
+            usleep(100000);
+        }
+        return false;
+    }
+    Frame shot(const std::string &path) const
+    {
+        capture("DISPLAY=" + display + " import -window " + id + " png:'" + path + "' 2>&1");
+        return readShot(path);
+    }
+    // Screenshots until one shows what is expected, for up to the time given.
+    Frame waitFor(const std::string &path, const std::vector<uint16_t> &expected, int ms) const
+    {
+        const long long deadline = nowMs() + ms;
+        Frame frame;
+        do {
+            frame = shot(path);
+            if (frame.problem.empty() && differences(frame, expected) == 0)
+                return frame;
+            usleep(100000);
+        } while (nowMs() < deadline);
+        return frame;
+    }
+    // Sends the window manager's close request, as a title bar's close
+    // button does.
+    bool close() const { return sendCloseRequest(display.c_str(), std::stoul(id)); }
+};
+
+SDL_Event keyEvent(Uint8 type, SDLKey key)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = type;
+    event.key.type = type;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::unique_ptr<Xserver> x;
+
+    void SetUp() override
+    {
+        const std::string missing = ensureTools();
+        if (!missing.empty())
+            GTEST_SKIP() << "Xvfb cannot be run here: " << missing;
+        x.reset(new Xserver());
+        if (!x->failure.empty())
+            GTEST_SKIP() << "Xvfb cannot be run here: " << x->failure;
+        ASSERT_TRUE(startSystem());
+    }
+
+    void expectHandOver(Game &game)
+    {
+        ASSERT_TRUE(game.waitEnd(15000)) << game.describe();
+        if (!game.skipLauncher.empty()) {
+            // no launcher of ours: the hand-over fails and the game simply ends
+            EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.describe();
+            std::printf("[ note     ] launcher not observed (%s): only the exit was\n",
+                        game.skipLauncher.c_str());
+            return;
+        }
+        EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == LAUNCHER_STATUS)
+            << game.describe();
+        std::ifstream record(game.record);
+        std::string dir, arg0;
+        std::getline(record, dir);
+        std::getline(record, arg0);
+        EXPECT_EQ(dir, "/usr/gp2x");
+        EXPECT_EQ(arg0, LAUNCHER_PATH);
+    }
+};
+
+std::string savedShot(const std::string &name)
+{
+    return std::string(KLONDIKE_BINARY_DIR) + "/window-" + name + ".png";
+}
+
+TEST_F(RealWindow, dealRightArrowLAndEscapeInARealWindow)
+{
+    Game game(temp, x->display);
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+
+    // The first deal: wait for a stable, fully drawn frame, then read the
+    // seven face-up cards off it and draw the same table here.
+    Frame first;
+    for (long long deadline = nowMs() + 10000; nowMs() < deadline;) {
+        first = window.shot(savedShot("deal"));
+        if (first.problem.empty() && recognise(first, 46 * 6 + 4, 11 * 6 + 57).kind != 0)
+            break;
+        usleep(100000);
+    }
+    ASSERT_EQ(first.problem, "") << game.describe();
+    EXPECT_GE(first.scale, 2);
+
+    StdoutCapture quiet;
+    startNewGame();
+    quiet.end();
+    for (int c = 0; c < 7; ++c) {
+        int closest = 0;
+        const Card top = recognise(first, (int16_t)(46 * c + 4), (int16_t)(11 * c + 57), &closest);
+        ASSERT_NE(top.kind, 0) << "no card matches the top of column " << c << " (closest differs in "
+                               << closest << " pixels)";
+        table.columns[c][c] = top;
+    }
+    StdoutCapture quietDraw;
+    redrawTable();
+    cursor.cursorRow = 6;
+    selectColumn(3);
+    drawCursor();
+    presentFrame();
+    quietDraw.end();
+    std::string where;
+    first = window.waitFor(savedShot("deal"), expectedScreen(), 3000);
+    EXPECT_EQ(differences(first, expectedScreen(), &where), 0)
+        << "the first deal is not what the game draws; first difference at " << where;
+
+    // A right arrow pressed for a moment: one step of the cursor frame.
+    window.xdotool("keydown Right sleep 0.03 keyup Right");
+    {
+        StdoutCapture quietStep;
+        pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_RIGHT)});
+        loopPass();
+        pushAndDrain({keyEvent(SDL_KEYUP, SDLK_RIGHT)});
+    }
+    EXPECT_EQ(cursor.cursorColumn, 4);
+    Frame moved = window.waitFor(savedShot("right"), expectedScreen(), 3000);
+    EXPECT_EQ(moved.problem, "");
+    EXPECT_EQ(differences(moved, expectedScreen(), &where), 0)
+        << "after the right arrow the frame is not on column 4; first difference at " << where;
+
+    // L: the first deck card turns up on the waste.
+    window.xdotool("key l");
+    Frame turned;
+    Card waste = {0, 0};
+    for (long long deadline = nowMs() + 3000; nowMs() < deadline && waste.kind == 0;) {
+        turned = window.shot(savedShot("waste"));
+        if (turned.problem.empty())
+            waste = recognise(turned, 46, 3);
+        usleep(100000);
+    }
+    ASSERT_NE(waste.kind, 0) << "no card turned up on the waste";
+    {
+        StdoutCapture quietTurn;
+        table.deck[0] = waste;
+        pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_l), keyEvent(SDL_KEYUP, SDLK_l)});
+    }
+    turned = window.waitFor(savedShot("waste"), expectedScreen(), 3000);
+    EXPECT_EQ(differences(turned, expectedScreen(), &where), 0)
+        << "the table after L is not what the game draws; first difference at " << where;
+    std::printf("[ window   ] %dx scale; tops read off the deal; waste %s\n", first.scale,
+                cardName(waste).c_str());
+
+    // Escape: START, the end of the game and the hand-over.
+    window.xdotool("key Escape");
+    expectHandOver(game);
+    EXPECT_NE(readFile(game.out).find("---------<< START!! >>-----------"), std::string::npos);
+}
+
+TEST_F(RealWindow, closingTheWindowEndsTheGameThroughTheLauncher)
+{
+    Game game(temp, x->display);
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    usleep(300000);
+    ASSERT_TRUE(window.close());
+    expectHandOver(game);
+}
+
+} // namespace
