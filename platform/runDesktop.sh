@@ -3,6 +3,9 @@
 # unblurred pixels, the keyboard and any game controller as its buttons.
 #
 # Usage: platform/runDesktop.sh [--fullscreen] GAME [ARGS...]
+#        platform/runDesktop.sh --check-display
+# (--fullscreen may also come among ARGS, which the game ignores;
+# --check-display only says whether there is a display to start on.)
 #
 # The game asks for a 320x240 full-screen mode; how the desktop shows it is
 # chosen here:
@@ -25,11 +28,28 @@
 # Without any display it says so in one line and fails.
 set -euo pipefail
 
-fullscreen=0
-if [ "${1-}" = "--fullscreen" ]; then
-    fullscreen=1
-    shift
+# Says so, in one line, when there is no display to start on.
+checkDisplay() {
+    if [ -z "${DISPLAY-}" ] && [ -z "${WAYLAND_DISPLAY-}" ]; then
+        echo "klondike: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): start it from a desktop session" >&2
+        return 1
+    fi
+}
+if [ "${1-}" = "--check-display" ]; then
+    checkDisplay
+    exit
 fi
+
+fullscreen=0
+args=()
+for arg in "$@"; do
+    if [ "$arg" = "--fullscreen" ]; then
+        fullscreen=1
+    else
+        args+=("$arg")
+    fi
+done
+set -- "${args[@]}"
 if [ "$#" -lt 1 ]; then
     echo "usage: $0 [--fullscreen] GAME [ARGS...]" >&2
     exit 2
@@ -37,10 +57,7 @@ fi
 game="$1"
 shift
 
-if [ -z "${DISPLAY-}" ] && [ -z "${WAYLAND_DISPLAY-}" ]; then
-    echo "klondike: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): start it from a desktop session" >&2
-    exit 1
-fi
+checkDisplay || exit 1
 if [ -z "${DISPLAY-}" ]; then
     export SDL_VIDEODRIVER="${SDL_VIDEODRIVER-wayland}"
 fi
@@ -63,7 +80,9 @@ if [ -n "$compat" ]; then
     fi
     window="$(dirname "$game")/libklondikewindow.so"
     if [ "$fullscreen" = 0 ] && [ -e "$window" ]; then
-        export LD_PRELOAD="$window${LD_PRELOAD:+:$LD_PRELOAD}"
+        # A game built with AddressSanitizer needs its runtime loaded first.
+        asan="$(ldd "$game" 2>/dev/null | awk '/libasan/ { print $3; exit }')"
+        export LD_PRELOAD="${asan:+$asan:}$window${LD_PRELOAD:+:$LD_PRELOAD}"
     fi
 else
     echo "klondike: sdl12-compat (libsdl1.2-compat) is not installed: the table is shown unscaled" >&2

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game into build/ (build/klondike) and
-# starts it. Any arguments are handed to the game (it ignores them).
+# starts it. Any arguments are handed to the game (it ignores them), but for
+# --fullscreen, which keeps the full-screen mode instead of a window.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Without a display there is nothing to play on: say so in one line before
+# installing and building anything.
+bash "$root/platform/runDesktop.sh" --check-display || exit 1
 bash "$root/scripts/setup.sh"
 
 cmake -S "$root" -B "$root/build" -DKLONDIKE_TESTS=OFF
