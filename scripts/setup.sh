@@ -66,7 +66,7 @@ fi
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+apt-get install -y -q "${missing[@]}" </dev/null
 
 still=()
 for package in "${missing[@]}"; do

@@ -25,11 +25,6 @@ else
     configs=(release sanitize unsigned)
 fi
 
-# Headless: no display and no sound device are needed. (CTest's ENVIRONMENT
-# property carries only the first of the two, see tests/CMakeLists.txt.)
-export SDL_VIDEODRIVER=dummy
-export SDL_AUDIODRIVER=dummy
-
 # Any sanitizer report fails the test that saw it, in the test programs and
 # in the game processes they start (which inherit these). Leaks that belong
 # to SDL or the libraries under it are suppressed by library in
