@@ -274,6 +274,8 @@ TEST_F(HandTest, CancelReturnsTheCursorToTheHoldColumn)
     up(BUTTON_Y);
     EXPECT_EQ(AREA_WASTE, cursor.moveArea);
     EXPECT_EQ((std::vector<std::string>{"QC"}), handCards());
+    EXPECT_EQ("", columnAsDrawn(4)) << "the cursor frame is taken off the column";
+    EXPECT_EQ("", arrowUnder(4, false)) << "the queen may not go on the five";
     walk(2);
     down(BUTTON_X);
     up(BUTTON_X);

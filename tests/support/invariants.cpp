@@ -241,7 +241,7 @@ std::string cardName(unsigned kind, unsigned num)
     else if (kind >= 1 && kind <= 4 && num >= FACE_DOWN && num <= FACE_DOWN + 12)
         out << "#" << RANKS[num - FACE_DOWN] << SUITS[kind - 1];
     else
-        out << "??(" << kind << "," << num << ")";
+        out << "nocard(" << kind << "," << num << ")";
     return out.str();
 }
 

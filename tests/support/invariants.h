@@ -23,5 +23,5 @@ std::string checkCursorInvariants();
 std::string checkInvariants();
 
 // A card as text: "QH" for the queen of hearts, "#5S" while face down,
-// "??(k,n)" for bytes that are no card.
+// "nocard(k,n)" for bytes that are no card.
 std::string cardName(unsigned kind, unsigned num);
