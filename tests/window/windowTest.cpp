@@ -33,6 +33,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <fstream>
 #include <poll.h>
 #include <sched.h>
@@ -234,7 +235,8 @@ struct Game {
     std::string skipLauncher; // why no launcher of ours could be put in place
     std::string out, err, record;
 
-    Game(const TempDir &temp, const std::string &display)
+    Game(const TempDir &temp, const std::string &display,
+         const std::vector<std::pair<std::string, std::string>> &settings = {})
     {
         out = temp.path + "/stdout";
         err = temp.path + "/stderr";
@@ -265,6 +267,8 @@ struct Game {
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("KLONDIKE_SCALE");
             unsetenv("SDL12COMPAT_WINDOW_SCALING");
+            for (const auto &setting : settings)
+                setenv(setting.first.c_str(), setting.second.c_str(), 1);
             int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(o, 1);
@@ -620,6 +624,145 @@ TEST_F(RealWindow, closingTheWindowEndsTheGameThroughTheLauncher)
     ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
     usleep(300000);
     ASSERT_TRUE(window.close());
+    expectHandOver(game);
+}
+
+// A game in progress: a card sent up to a foundation, a card moved onto
+// another column, and the run that makes with it lifted and carried to a
+// column that takes it, where the white arrow shows. The real program deals
+// a game of the test's choosing (fixedDeal/), played with the same keys here
+// and there; every step must look in the window as the game draws it here.
+// The last screenshot is the README's picture (the game-picture target).
+struct Action {
+    SDLKey key;
+    bool step; // a direction tapped for one step of the cursor
+};
+
+int colourOf(Card c) { return c.kind / 3; }
+
+Card topOf(int c) { return table.columns[c][table.columnCount[c] - 1]; }
+
+void act(const Action &a)
+{
+    StdoutCapture quiet;
+    pushAndDrain({keyEvent(SDL_KEYDOWN, a.key)});
+    if (a.step)
+        loopPass();
+    pushAndDrain({keyEvent(SDL_KEYUP, a.key)});
+}
+
+// Deals the game of a seed here, as the real program does with fixedDeal/.
+void dealSeed(uint32_t seed)
+{
+    fixedTicks = {seed, 1, 1, 0, 1};
+    StdoutCapture quiet;
+    std::memset(&buttons, 0, sizeof buttons);
+    startNewGame();
+}
+
+// Plays a seed's game here and lists the keys of the scenario; empty when
+// the game has no such moves at its start.
+std::vector<Action> planFor(uint32_t seed)
+{
+    dealSeed(seed);
+    std::vector<Action> keys;
+    auto play = [&](Action a) {
+        keys.push_back(a);
+        act(a);
+    };
+    auto moveTo = [&](int column) {
+        for (int i = 0; i < 8 && cursor.cursorColumn != column; ++i)
+            play({cursor.cursorColumn < column ? SDLK_RIGHT : SDLK_LEFT, true});
+        return cursor.cursorColumn == column;
+    };
+    int ace = -1;
+    for (int c = 0; c < 7 && ace < 0; ++c)
+        if (topOf(c).num == 0)
+            ace = c;
+    if (ace < 0 || !moveTo(ace))
+        return {};
+    play({SDLK_r, false});
+    // then a card onto another column, and that pair onto a third
+    for (int s = 0; s < 7; ++s) {
+        for (int t = 0; t < 7; ++t) {
+            if (s == t || !table.columnCount[s] || !table.columnCount[t])
+                continue;
+            const Card x = topOf(s), y = topOf(t);
+            if (x.num + 1 != y.num || colourOf(x) == colourOf(y) || x.num == 0)
+                continue;
+            for (int u = 0; u < 7; ++u) {
+                if (u == s || u == t || !table.columnCount[u])
+                    continue;
+                const Card z = topOf(u);
+                if (z.num != y.num + 1 || colourOf(z) == colourOf(y))
+                    continue;
+                if (!moveTo(s))
+                    return {};
+                play({SDLK_b, false});
+                if (!table.holding || !moveTo(t))
+                    return {};
+                play({SDLK_b, false});
+                if (table.holding || topOf(t).num != x.num)
+                    return {};
+                play({SDLK_UP, true});
+                play({SDLK_b, false});
+                if (!table.holding || table.handCount != 2 || !moveTo(u))
+                    return {};
+                return keys;
+            }
+        }
+    }
+    return {};
+}
+
+TEST_F(RealWindow, aGameInProgressIsDrawnAsTheGameDrawsIt)
+{
+    uint32_t seed = 0;
+    std::vector<Action> keys;
+    for (uint32_t candidate = 1; candidate < 4000 && keys.empty(); ++candidate) {
+        keys = planFor(candidate);
+        seed = candidate;
+    }
+    ASSERT_FALSE(keys.empty()) << "no deal of the seeds tried has the moves";
+
+    Game game(temp, x->display, {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH},
+                                 {"KLONDIKE_DEAL_SEED", std::to_string(seed)}});
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    dealSeed(seed);
+    const std::string shot = savedShot("in-progress");
+    std::string where;
+    Frame frame = window.waitFor(shot, expectedScreen(), 10000);
+    ASSERT_EQ(frame.problem, "");
+    ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+        << "the real program did not deal the game of seed " << seed << "; first difference at " << where;
+
+    for (size_t i = 0; i < keys.size(); ++i) {
+        // xdotool's key names: the arrows, and the letters as they are
+        const std::string name = keys[i].key == SDLK_RIGHT  ? "Right"
+                                 : keys[i].key == SDLK_LEFT ? "Left"
+                                 : keys[i].key == SDLK_UP   ? "Up"
+                                                            : SDL_GetKeyName(keys[i].key);
+        if (keys[i].step)
+            window.xdotool("keydown " + name + " sleep 0.03 keyup " + name);
+        else
+            window.xdotool("key " + name);
+        act(keys[i]);
+        frame = window.waitFor(shot, expectedScreen(), 10000);
+        ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+            << "after key " << i << " (" << name << ") the window differs first at " << where;
+    }
+    // the picture shows what it should
+    EXPECT_TRUE(table.holding);
+    EXPECT_EQ(table.handCount, 2);
+    int up = 0;
+    for (int f = 0; f < 4; ++f)
+        up += table.foundationCount[f];
+    EXPECT_GE(up, 1);
+    std::printf("[ picture  ] seed %u, %zu keys, %d card(s) on the foundations: %s\n", seed, keys.size(), up,
+                shot.c_str());
+
+    window.xdotool("key Escape");
     expectHandOver(game);
 }
 
