@@ -325,6 +325,12 @@ TEST_F(ArrowTest, ACarriedRunShowsWhiteOverAnAcceptingColumnAndBlackElsewhere)
 
     step(BUTTON_UP);  // does nothing while carrying
     EXPECT_TRUE(arrowAt(SPRITE_ARROW_WHITE, 201, 162));
+    // A held while carrying: no peek of the card under the cursor row
+    pressQuietly(BUTTON_A);
+    passQuietly();
+    EXPECT_TRUE(areaMatches(bb.get(), 184, 55, 46, 105));
+    EXPECT_TRUE(arrowAt(SPRITE_ARROW_WHITE, 201, 162));
+    releaseQuietly(BUTTON_A);
     step(BUTTON_RIGHT);
     EXPECT_TRUE(arrowAt(SPRITE_ARROW_BLACK, 247, 118));
     EXPECT_EQ(pix(251, 129), black());

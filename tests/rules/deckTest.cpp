@@ -99,8 +99,9 @@ protected:
     {
         tapQuietly(BUTTON_Y);
         EXPECT_EQ(table.holding, 1);
-        while (cursor.cursorColumn != column)
+        for (int i = 0; i < 7 && cursor.cursorColumn != column; ++i)
             step(BUTTON_LEFT);
+        EXPECT_EQ(cursor.cursorColumn, column);
         return tapQuietly(BUTTON_B);
     }
 };

@@ -31,8 +31,9 @@ protected:
     }
     void walkTo(int column)
     {
-        while (cursor.cursorColumn != column)
+        for (int i = 0; i < 7 && cursor.cursorColumn != column; ++i)
             step(BUTTON_RIGHT);
+        ASSERT_EQ(cursor.cursorColumn, column);
     }
 };
 

@@ -179,9 +179,17 @@ TEST(IdleProcessTest, TheRunningGameUsesNextToNoProcessorTimeWhileIdle)
     kill(pid, SIGTERM);
     int status = 0;
     pid_t done = 0;
-    for (int i = 0; i < 200 && done == 0; ++i) {
-        readUntil(master, out, "\x01", 50);  // keep the terminal drained
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (done == 0 && std::chrono::steady_clock::now() < end) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+            char buffer[4096];
+            if (read(master, buffer, sizeof buffer) > 0)
+                continue;  // keep the terminal drained
+        }
         done = waitpid(pid, &status, WNOHANG);
+        if (done == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (done == 0) {
         kill(pid, SIGKILL);

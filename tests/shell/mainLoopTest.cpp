@@ -101,6 +101,7 @@ TEST_F(MainLoopTest, AHeldSelectUpdatesEveryPassAndDealsAgainOnEveryButtonDown)
 {
     EXPECT_EQ(count(pressQuietly(BUTTON_SELECT), banner), 1);
     updateRects.clear();
+    ASSERT_EQ(buttons.heldSelect, 1);  // else the pass below would wait for an event
     const std::string pass = passQuietly();  // nothing queued: the pass updates, unpaused
     EXPECT_EQ(count(pass, "isDeck="), 1);
     EXPECT_EQ(updateRects.size(), 1u);
