@@ -5,6 +5,8 @@
 #   build/release   warnings of the game's sources are errors (C++98, -pedantic)
 #   build/sanitize  AddressSanitizer, LeakSanitizer and UBSan; any report fails
 #   build/unsigned  plain char is unsigned, as on the console
+#   build/fuzz      the fuzz target (clang, libFuzzer, ASan, UBSan) run for
+#                   FUZZ_SECONDS (default 30) from the seed corpus fuzz/corpus
 #
 # Every configuration is run even when an earlier one fails; the script exits
 # non-zero if any failed. Usage: bash scripts/test.sh [config...]
@@ -18,11 +20,13 @@ jobs="$(nproc)"
 flags_release=(-DKLONDIKE_WERROR=ON)
 flags_sanitize=(-DKLONDIKE_SANITIZE=ON)
 flags_unsigned=(-DKLONDIKE_UNSIGNED_CHAR=ON)
+flags_fuzz=(-DKLONDIKE_FUZZ=ON -DKLONDIKE_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fuzz_seconds="${FUZZ_SECONDS:-30}"
 
 if [ "$#" -gt 0 ]; then
     configs=("$@")
 else
-    configs=(release sanitize unsigned)
+    configs=(release sanitize unsigned fuzz)
 fi
 
 # Any sanitizer report fails the test that saw it, in the test programs and
@@ -41,7 +45,7 @@ total_failed=0
 for config in "${configs[@]}"; do
     flags_name="flags_${config}[@]"
     if ! declare -p "flags_${config}" >/dev/null 2>&1; then
-        echo "test.sh: unknown configuration '$config' (release, sanitize, unsigned)" >&2
+        echo "test.sh: unknown configuration '$config' (release, sanitize, unsigned, fuzz)" >&2
         exit 2
     fi
     dir="$root/build/$config"
@@ -52,6 +56,21 @@ for config in "${configs[@]}"; do
         status="FAILED (configure)"
     elif ! cmake --build "$dir" -j "$jobs"; then
         status="FAILED (build)"
+    elif [ "$config" = fuzz ]; then
+        # new inputs go to a scratch copy; the committed corpus is only read
+        echo "=== fuzz: klondike_fuzz for $fuzz_seconds s from fuzz/corpus"
+        rm -rf "$dir/corpus" && mkdir -p "$dir/corpus"
+        (cd "$dir" && fuzz/klondike_fuzz -max_total_time="$fuzz_seconds" -timeout=120 \
+            -print_final_stats=1 corpus "$root/fuzz/corpus") >"$dir/fuzz.log" 2>&1
+        fuzz_status=$?
+        tail -n 12 "$dir/fuzz.log"
+        if [ "$fuzz_status" -ne 0 ]; then
+            status="FAILED (fuzz target, see build/fuzz/fuzz.log and build/fuzz/crash-*)"
+            total_failed=$((total_failed + 1))
+        else
+            status="passed, no crash and no invariant broken in $fuzz_seconds s"
+            total_passed=$((total_passed + 1))
+        fi
     else
         echo "=== $config: ctest"
         (cd "$dir" && ctest --output-on-failure --no-tests=error --timeout 300 -j "$jobs") 2>&1 | tee "$log"
