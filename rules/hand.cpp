@@ -88,9 +88,13 @@ void liftOrDrop()
    the screen. */
 void cancelHand()
 {
+    const uint8_t fromWaste = cursor.moveArea == AREA_WASTE;
     table.holding = 0;
     cursor.moveArea = AREA_COLUMNS;
     blit(backBuffer, screen, 0, 0, 0, 0, 320, 240);
+    /* the waste card was saved highlighted when it was lifted: save it plain */
+    if (fromWaste)
+        drawDeck();
     selectColumn((int8_t)table.holdColumn);
     drawCursor();
     presentFrame();

@@ -277,11 +277,14 @@ TEST_F(HandTest, CancelReturnsTheCursorToTheHoldColumn)
     EXPECT_EQ("", columnAsDrawn(4)) << "the cursor frame is taken off the column";
     EXPECT_EQ("", arrowUnder(4, false)) << "the queen may not go on the five";
     walk(2);
-    down(BUTTON_X);
+    EXPECT_EQ("isDeck=TRUE / MOVE=CENTER\ndeck kin=4 / num=11\n", down(BUTTON_X))
+        << "the waste card is drawn again, no longer carried";
     up(BUTTON_X);
     EXPECT_EQ(0, table.holding);
     EXPECT_EQ(AREA_COLUMNS, cursor.moveArea);
     EXPECT_TRUE(samePiles(beforeWaste.t, table)) << "the deck is unchanged";
+    EXPECT_FALSE(lightBlue(pixelAt(screen, 46 + 3, 3 + 25))) << "the waste card is shown plain";
+    EXPECT_FALSE(lightBlue(pixelAt(backBuffer, 46 + 3, 3 + 25))) << "and saved plain";
     EXPECT_EQ(1, cursor.cursorColumn) << "on holdColumn, not on the waste";
     EXPECT_EQ(0, cursor.cursorRow) << "row 0 of the walk, kept inside column 1";
 }
