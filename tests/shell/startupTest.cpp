@@ -559,7 +559,9 @@ TEST(StartupFailure, handsOverExactlyOnce)
 
 // ---------------------------------------------------------------------------
 // A normal run, ended as SDL ends it on SIGINT and SIGTERM: with the quit
-// event. The loop ends, main returns and the exit handler hands over.
+// event. The loop ends, main returns and the exit handler hands over. The
+// dummy drivers have no joystick, so this is also the game that runs with
+// no way to play and still ends through the launcher.
 
 std::vector<std::string> dealLines(const std::string &out)
 {
