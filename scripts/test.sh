@@ -52,7 +52,7 @@ for config in "${configs[@]}"; do
     log="$dir/ctest.log"
     echo "=== $config: configure and build in build/$config"
     status=passed
-    if ! cmake -S "$root" -B "$dir" "${!flags_name}" -DKLONDIKE_TESTS=ON; then
+    if ! cmake -S "$root" -B "$dir" -DKLONDIKE_TESTS=ON "${!flags_name}"; then
         status="FAILED (configure)"
     elif ! cmake --build "$dir" -j "$jobs"; then
         status="FAILED (build)"
