@@ -24,7 +24,10 @@ static void stepCursor()
         selectColumn((int8_t)cursor.cursorColumn);
     }
     if (cursor.cursorRow < 0 && cursor.moveArea == AREA_COLUMNS) {
-        /* up past row 0: onto the leftmost foundation that holds cards */
+        /* up past row 0: onto the leftmost foundation that holds cards. The
+           row is -1 there, also when the step came from row -1 (left by L on
+           the foundation row), so that a step down always lands on row 0. */
+        cursor.cursorRow = -1;
         cursor.moveArea = AREA_FOUNDATIONS;
         cursor.foundationCursor = 0;
         buttons.dx = 1;

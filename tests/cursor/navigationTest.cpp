@@ -307,8 +307,20 @@ TEST_F(FoundationRowTest, TurningADeckCardFromTheRowLeavesRowMinusOneInTheColumn
     tapQuietly(BUTTON_L);
     EXPECT_EQ(table.deckPos, 1);
     EXPECT_CURSOR(5, -1);
-    step(BUTTON_UP);  // the row goes on below -1; the cursor is on the row again
-    expectOnFoundation(2, 5, -2);
+    step(BUTTON_UP);  // from row -1 in the columns: on the foundation row at -1 again
+    expectOnFoundation(2, 5, -1);
+
+    // however often L and up follow each other, a step down still lands on row 0
+    for (int round = 0; round < 3; ++round) {
+        tapQuietly(BUTTON_L);
+        step(BUTTON_UP);
+        expectOnFoundation(2, 5, -1);
+    }
+    tapQuietly(BUTTON_L);
+    EXPECT_CURSOR(5, -1);
+    step(BUTTON_DOWN);
+    EXPECT_EQ(cursor.moveArea, AREA_COLUMNS);
+    EXPECT_CURSOR(5, 0);
 }
 
 }  // namespace
