@@ -1,0 +1,281 @@
+// The work a player waits for, timed with Google Benchmark beside the two
+// floors that no pass can beat on the same machine in the same run: one
+// 320 x 240 blit of backBuffer onto screen (every pass makes it) and a
+// memcpy of as many bytes (307,200). The table printed at the end gives
+// each figure as a ratio to both floors, then the idle game's processor time
+// and peak memory over 5 seconds.
+//
+// The game's diagnostic lines go to /dev/null; the 50 ms pause of a pass is
+// skipped by the SDL_Delay double. Usage: klondike_bench [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "benchSupport.h"
+#include "cursor.h"
+#include "input.h"
+#include "render.h"
+#include "rules.h"
+#include "shell.h"
+
+namespace {
+
+void Floor_BlitBackBuffer(benchmark::State &state)
+{
+    startBenchGame();
+    for (auto _ : state)
+        blitFloor();
+}
+BENCHMARK(Floor_BlitBackBuffer);
+
+void Floor_Memcpy307200(benchmark::State &state)
+{
+    for (auto _ : state)
+        memcpyFloor();
+}
+BENCHMARK(Floor_Memcpy307200);
+
+void Pass_CursorMoved(benchmark::State &state)
+{
+    startBenchGame();
+    holdStep(BUTTON_RIGHT);
+    for (auto _ : state)
+        onePass();
+    releaseAll();
+}
+BENCHMARK(Pass_CursorMoved);
+
+void Pass_RunCarried(benchmark::State &state)
+{
+    startBenchGame();
+    if (!liftSomeRun()) {
+        state.SkipWithError("no run to lift");
+        return;
+    }
+    holdStep(BUTTON_RIGHT);
+    for (auto _ : state)
+        onePass();
+    releaseAll();
+}
+BENCHMARK(Pass_RunCarried);
+
+void Pass_Peek(benchmark::State &state)
+{
+    startBenchGame();
+    holdPeek();
+    for (auto _ : state)
+        onePass();
+    releaseAll();
+}
+BENCHMARK(Pass_Peek);
+
+void RedrawTable(benchmark::State &state)
+{
+    startBenchGame();
+    for (auto _ : state)
+        redrawTable();
+}
+BENCHMARK(RedrawTable);
+
+void DrawCard_TenOfHearts(benchmark::State &state)
+{
+    startBenchGame();
+    for (auto _ : state)
+        drawCard(screen, 142, 100, KIND_HEART, 9, 0);
+}
+BENCHMARK(DrawCard_TenOfHearts);
+
+void DrawCard_KingOfClubs(benchmark::State &state)
+{
+    startBenchGame();
+    for (auto _ : state)
+        drawCard(screen, 142, 100, KIND_CLUB, 12, 0);
+}
+BENCHMARK(DrawCard_KingOfClubs);
+
+// The slide of the top card of a column of four (row 3 of column 3) to the
+// first foundation, as moveToFoundation makes it.
+void SlideCard_ColumnToFoundation(benchmark::State &state)
+{
+    startBenchGame();
+    for (auto _ : state)
+        slideCard(46 * 3 + 4, 11 * 3 + 57, 142, 3, KIND_SPADE, 4);
+}
+BENCHMARK(SlideCard_ColumnToFoundation);
+
+void AutoPlay_FinishesAGame(benchmark::State &state)
+{
+    startBenchGame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        layOutFinishableGame();
+        state.ResumeTiming();
+        autoPlay();
+    }
+    if (table.foundationCount[0] + table.foundationCount[1] + table.foundationCount[2] +
+            table.foundationCount[3] !=
+        52)
+        state.SkipWithError("auto-play did not finish the game");
+}
+BENCHMARK(AutoPlay_FinishesAGame)->Unit(benchmark::kMillisecond);
+
+void DealNewGame(benchmark::State &state)
+{
+    startBenchGame();
+    for (auto _ : state)
+        dealNewGame();
+}
+BENCHMARK(DealNewGame);
+
+// Everything from SDL's start to the first presented frame: initSystem
+// (SDL, the video mode, the audio device, both images decoded, the back
+// buffer) and startNewGame (deal, whole table, cursor, first presentation
+// with the logo decoded). Each round shuts down what the last one made.
+void StartUpToFirstFrame(benchmark::State &state)
+{
+    startBenchGame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        shutDownForRestart();
+        state.ResumeTiming();
+        startUpToFirstFrame();
+    }
+}
+BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Keeps the results for the table of ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::vector<std::pair<std::string, double>> times; // ns per iteration
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (!run.error_occurred)
+                times.push_back({run.benchmark_name(), run.GetAdjustedRealTime() *
+                                                            unitToNs(run.time_unit)});
+    }
+
+private:
+    static double unitToNs(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kSecond: return 1e9;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kMicrosecond: return 1e3;
+        default: return 1;
+        }
+    }
+};
+
+// The real game started as its own process, left idle (nothing held, so
+// the loop blocks in its wait) for 5 seconds: processor time and peak
+// resident memory from /proc, then the process is ended.
+void measureIdleGame(FILE *report)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(KLONDIKE_GAME_PATH, KLONDIKE_GAME_PATH, (char *)0);
+        _exit(127);
+    }
+    // the first frame comes within a second; measure the 5 seconds after it
+    sleep(1);
+    auto cpuTicks = [pid] {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+        FILE *f = std::fopen(path, "r");
+        unsigned long user = 0, system = 0;
+        if (f) {
+            char buffer[1024];
+            if (std::fgets(buffer, sizeof buffer, f)) {
+                const char *p = std::strrchr(buffer, ')');
+                // fields after the name: state ppid pgrp session tty tpgid
+                // flags minflt cminflt majflt cmajflt utime stime
+                if (p)
+                    std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
+                                &user, &system);
+            }
+            std::fclose(f);
+        }
+        return user + system;
+    };
+    const unsigned long before = cpuTicks();
+    sleep(5);
+    const unsigned long after = cpuTicks();
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+    long peakKb = -1;
+    if (FILE *f = std::fopen(path, "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmHWM:", 6) == 0)
+                peakKb = std::atol(line + 6);
+        std::fclose(f);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, 0, 0);
+    const double ms = (after - before) * 1000.0 / sysconf(_SC_CLK_TCK);
+    std::fprintf(report, "\nIdle game, 5 s blocked in the wait: %.0f ms of processor time (%.2f %%), "
+                         "peak resident memory %ld KiB\n",
+                 ms, ms / 50.0, peakKb);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    FILE *report = silenceGameOutput();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    // the console reporter writes to the real standard output
+    FILE *out = report;
+    struct FileBuf : std::streambuf {
+        FILE *f;
+        explicit FileBuf(FILE *file) : f(file) {}
+        int overflow(int c) override { return c == EOF ? 0 : std::fputc(c, f); }
+        std::streamsize xsputn(const char *s, std::streamsize n) override
+        {
+            return (std::streamsize)std::fwrite(s, 1, (size_t)n, f);
+        }
+    } buffer(out);
+    std::ostream stream(&buffer);
+    reporter.SetOutputStream(&stream);
+    reporter.SetErrorStream(&stream);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    stream.flush();
+
+    std::map<std::string, double> byName(reporter.times.begin(), reporter.times.end());
+    const double blitFloor = byName.count("Floor_BlitBackBuffer") ? byName["Floor_BlitBackBuffer"] : 0;
+    const double memcpyFloor = byName.count("Floor_Memcpy307200") ? byName["Floor_Memcpy307200"] : 0;
+    std::fprintf(out, "\n| Work | Time per run | × blit floor | × memcpy floor |\n|---|---:|---:|---:|\n");
+    for (const auto &t : reporter.times) {
+        const double ns = t.second;
+        char time[32];
+        if (ns >= 1e6)
+            std::snprintf(time, sizeof time, "%.2f ms", ns / 1e6);
+        else
+            std::snprintf(time, sizeof time, "%.1f µs", ns / 1e3);
+        std::fprintf(out, "| %s | %s | %.2f | %.1f |\n", t.first.c_str(), time,
+                     blitFloor > 0 ? ns / blitFloor : 0.0, memcpyFloor > 0 ? ns / memcpyFloor : 0.0);
+    }
+    std::fflush(out);
+    measureIdleGame(out);
+    std::fclose(out);
+    return 0;
+}

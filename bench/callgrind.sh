@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Instruction counts (valgrind --tool=callgrind) of one pass of the main loop
+# and of the floors beside it, from bench/passProbe.cpp. Counts repeat from
+# run to run where times do not.
+#
+# Usage: bash bench/callgrind.sh [BUILD_DIR]   (default build-bench; it is
+# configured with -DKLONDIKE_BENCH=ON and built first)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build-bench}"
+cmake -S "$root" -B "$build" -DKLONDIKE_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target klondike_pass_probe >/dev/null
+
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+(cd "$out" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg.out" \
+    "$build/bench/klondike_pass_probe" >/dev/null 2>"$out/valgrind.log") || {
+    cat "$out/valgrind.log" >&2
+    exit 1
+}
+
+printf '| Measured | Instructions |\n|---|---:|\n'
+for i in $(seq 1 99); do
+    file="$out/cg.out.$i"
+    [ -f "$file" ] || break
+    name="$(sed -n 's/^desc: Trigger: Client Request: //p' "$file")"
+    total="$(sed -n 's/^totals: //p' "$file")"
+    if [ -n "$name" ]; then printf "| %s | %s |\n" "$name" "$total"; fi
+done
