@@ -575,8 +575,9 @@ TEST_F(RealWindow, dealRightArrowLAndEscapeInARealWindow)
     EXPECT_EQ(differences(first, expectedScreen(), &where), 0)
         << "the first deal is not what the game draws; first difference at " << where;
 
-    // A right arrow pressed for a moment: one step of the cursor frame.
-    window.xdotool("keydown Right sleep 0.03 keyup Right");
+    // A right arrow pressed for 25 ms, inside the 50 ms that a step takes: one
+    // step of the cursor frame.
+    window.xdotool("keydown Right sleep 0.025 keyup Right");
     {
         StdoutCapture quietStep;
         pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_RIGHT)});
@@ -744,7 +745,7 @@ TEST_F(RealWindow, aGameInProgressIsDrawnAsTheGameDrawsIt)
                                  : keys[i].key == SDLK_UP   ? "Up"
                                                             : SDL_GetKeyName(keys[i].key);
         if (keys[i].step)
-            window.xdotool("keydown " + name + " sleep 0.03 keyup " + name);
+            window.xdotool("keydown " + name + " sleep 0.025 keyup " + name);
         else
             window.xdotool("key " + name);
         act(keys[i]);
