@@ -6,10 +6,12 @@
 // and peak memory over 5 seconds.
 //
 // The game's diagnostic lines go to /dev/null; the 50 ms pause of a pass is
-// skipped by the SDL_Delay double. Usage: klondike_bench [benchmark flags]
+// skipped by the SDL_Delay double. Each figure is the median of five
+// repetitions. Usage: klondike_bench [benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,14 +159,19 @@ BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
 // Keeps the results for the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     std::vector<std::pair<std::string, double>> times; // ns per iteration
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred)
-                times.push_back({run.benchmark_name(), run.GetAdjustedRealTime() *
-                                                            unitToNs(run.time_unit)});
+        for (const Run &run : runs) {
+            // the median of the repetitions where there are several
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (run.error_occurred || (aggregate && run.aggregate_name != "median"))
+                continue;
+            times.push_back({run.run_name.function_name,
+                             run.GetAdjustedRealTime() * unitToNs(run.time_unit)});
+        }
     }
 
 private:
@@ -180,8 +187,50 @@ private:
 };
 
 // The real game started as its own process, left idle (nothing held, so
-// the loop blocks in its wait) for 5 seconds: processor time and peak
-// resident memory from /proc, then the process is ended.
+// the loop blocks in its wait) for 5 seconds: processor time of each of its
+// threads and peak resident memory from /proc, then the process is ended.
+unsigned long threadTicks(pid_t pid, const std::string &tid, std::string *name)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + tid + "/stat";
+    FILE *f = std::fopen(path.c_str(), "r");
+    unsigned long user = 0, system = 0;
+    if (!f)
+        return 0;
+    char buffer[1024];
+    if (std::fgets(buffer, sizeof buffer, f)) {
+        const char *open = std::strchr(buffer, '(');
+        const char *close = std::strrchr(buffer, ')');
+        if (open && close) {
+            if (name)
+                *name = std::string(open + 1, close);
+            // after the name: state ppid pgrp session tty tpgid flags
+            // minflt cminflt majflt cmajflt utime stime
+            std::sscanf(close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                        &system);
+        }
+    }
+    std::fclose(f);
+    return user + system;
+}
+
+std::map<std::string, unsigned long> allThreadTicks(pid_t pid, std::map<std::string, std::string> *names)
+{
+    std::map<std::string, unsigned long> ticks;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::string name;
+            ticks[e->d_name] = threadTicks(pid, e->d_name, &name);
+            if (names)
+                (*names)[e->d_name] = name;
+        }
+        closedir(d);
+    }
+    return ticks;
+}
+
 void measureIdleGame(FILE *report)
 {
     const pid_t pid = fork();
@@ -196,32 +245,13 @@ void measureIdleGame(FILE *report)
     }
     // the first frame comes within a second; measure the 5 seconds after it
     sleep(1);
-    auto cpuTicks = [pid] {
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-        FILE *f = std::fopen(path, "r");
-        unsigned long user = 0, system = 0;
-        if (f) {
-            char buffer[1024];
-            if (std::fgets(buffer, sizeof buffer, f)) {
-                const char *p = std::strrchr(buffer, ')');
-                // fields after the name: state ppid pgrp session tty tpgid
-                // flags minflt cminflt majflt cmajflt utime stime
-                if (p)
-                    std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
-                                &user, &system);
-            }
-            std::fclose(f);
-        }
-        return user + system;
-    };
-    const unsigned long before = cpuTicks();
+    const std::map<std::string, unsigned long> before = allThreadTicks(pid, nullptr);
     sleep(5);
-    const unsigned long after = cpuTicks();
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+    std::map<std::string, std::string> names;
+    const std::map<std::string, unsigned long> after = allThreadTicks(pid, &names);
     long peakKb = -1;
-    if (FILE *f = std::fopen(path, "r")) {
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    if (FILE *f = std::fopen(status.c_str(), "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f))
             if (std::strncmp(line, "VmHWM:", 6) == 0)
@@ -230,10 +260,23 @@ void measureIdleGame(FILE *report)
     }
     kill(pid, SIGKILL);
     waitpid(pid, 0, 0);
-    const double ms = (after - before) * 1000.0 / sysconf(_SC_CLK_TCK);
-    std::fprintf(report, "\nIdle game, 5 s blocked in the wait: %.0f ms of processor time (%.2f %%), "
-                         "peak resident memory %ld KiB\n",
-                 ms, ms / 50.0, peakKb);
+    const double msPerTick = 1000.0 / sysconf(_SC_CLK_TCK);
+    double total = 0;
+    std::string perThread;
+    for (const auto &t : after) {
+        const auto b = before.find(t.first);
+        const double ms = (t.second - (b == before.end() ? 0 : b->second)) * msPerTick;
+        total += ms;
+        char line[160];
+        std::snprintf(line, sizeof line, "%s%s %s: %.0f ms", perThread.empty() ? "" : ", ",
+                      t.first == std::to_string(pid) ? "main thread" : "thread",
+                      names[t.first].c_str(), ms);
+        perThread += line;
+    }
+    std::fprintf(report,
+                 "\nIdle game, 5 s blocked in the wait: %.0f ms of processor time (%.2f %%; %s), "
+                 "peak resident memory %ld KiB\n",
+                 total, total / 50.0, perThread.c_str(), peakKb);
 }
 
 } // namespace
@@ -241,7 +284,16 @@ void measureIdleGame(FILE *report)
 int main(int argc, char **argv)
 {
     FILE *report = silenceGameOutput();
-    benchmark::Initialize(&argc, argv);
+    // five repetitions, their median reported, unless the command line says
+    // otherwise (later flags win)
+    std::vector<char *> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    static char colour[] = "--benchmark_color=false";
+    args.insert(args.begin() + 1, {repetitions, aggregates, colour});
+    int count = (int)args.size();
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     // the console reporter writes to the real standard output
     FILE *out = report;

@@ -29,3 +29,18 @@ for i in $(seq 1 99); do
     total="$(sed -n 's/^totals: //p' "$file")"
     if [ -n "$name" ]; then printf "| %s | %s |\n" "$name" "$total"; fi
 done
+
+# A pass that moves the cursor must stay within 8 million instructions.
+pass="$(for i in $(seq 1 99); do
+    file="$out/cg.out.$i"
+    [ -f "$file" ] || break
+    if grep -q '^desc: Trigger: Client Request: pass-cursor-moved$' "$file"; then
+        sed -n 's/^totals: //p' "$file"
+    fi
+done)"
+if [ -z "$pass" ] || [ "$pass" -gt 8000000 ]; then
+    echo "callgrind.sh: a pass moving the cursor costs ${pass:-?} instructions, over 8,000,000" >&2
+    exit 1
+fi
+echo
+echo "A pass moving the cursor: $pass instructions (at most 8,000,000)."
