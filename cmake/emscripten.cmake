@@ -25,5 +25,5 @@ include("${_klondikePlatformFile}")
 
 set(KLONDIKE_PLATFORM web CACHE STRING "desktop, console or web")
 # Without a build type the game would be built with debug information, which
-# multiplies the size of the download.
-set(CMAKE_BUILD_TYPE Release CACHE STRING "The build type")
+# multiplies the size of the download; optimised for size, it loads fastest.
+set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "The build type")

@@ -12,7 +12,9 @@ set_target_properties(klondike PROPERTIES
 set(KLONDIKE_WEB_LINK_OPTIONS
   # The main loop blocks and sleeps as it does natively; every sleep unwinds
   # to the browser and comes back.
-  "-sASYNCIFY" "-sASYNCIFY_STACK_SIZE=65536"
+  # No sleep is reached through a function pointer, which spares the
+  # instrumentation of every indirect call (printf's among them).
+  "-sASYNCIFY" "-sASYNCIFY_STACK_SIZE=65536" "-sASYNCIFY_IGNORE_INDIRECT=1"
   # Decoding of the embedded PNG and BMP images from memory.
   "-sSTB_IMAGE=1"
   # The exit handler runs when the game ends (START), and the page is told.
@@ -21,7 +23,8 @@ set(KLONDIKE_WEB_LINK_OPTIONS
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_stbi_load_from_memory,_stbi_image_free"
   # The colour key applied by hand, and the slide shown as it moves.
   "-Wl,--wrap=SDL_SetColorKey,--wrap=SDL_UpdateRect"
-  # The addresses of the game's records, for the browser test to read.
+  # The addresses of the game's records, as Module._table and the others:
+  # the browser test reads the game from there.
   "-Wl,--export=table,--export=cursor,--export=buttons"
   # The browser side of the platform layer: keys as the desktop reports them.
   "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js")
@@ -46,3 +49,16 @@ add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/index.html"
   DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
   COMMENT "Copying the page")
 add_custom_target(webpage ALL DEPENDS "${KLONDIKE_PAGE_DIR}/index.html")
+
+# The browser test: the page in headless Chromium (tests/web). It skips only
+# where Chromium cannot start.
+if(KLONDIKE_TESTS)
+  find_program(KLONDIKE_NODE node)
+  if(NOT KLONDIKE_NODE)
+    message(FATAL_ERROR "node not found: 'bash scripts/setup.sh web' installs Node.js")
+  endif()
+  enable_testing()
+  add_test(NAME web_browser
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+endif()

@@ -43,20 +43,19 @@ void platformYield()
     emscripten_sleep(0);
 }
 
-/* Blits here ignore colour keys: the key colour is made transparent in the
-   pixels themselves, once. Surfaces here are 32-bit red-green-blue-alpha
-   whatever their file held, so the key (pure green, given to SDL_SetColorKey
-   as 0x00FF00) compares against the colour bits of each pixel. */
+/* Blits here ignore colour keys, and SDL_SetColorKey does nothing: it is
+   replaced at link time by one that notes the key, and the key colour is
+   then made transparent in the pixels themselves, once. Surfaces here are
+   32-bit red-green-blue-alpha whatever their file held, so the key (pure
+   green, 0x00FF00) compares against the colour bits of each pixel. */
 static Uint32 lastColorKey = 0;
 static SDL_Surface *lastKeyedSurface = 0;
 
-extern "C" int __real_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key);
-
 extern "C" int __wrap_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key)
 {
-    lastKeyedSurface = surface;
+    lastKeyedSurface = (flag & SDL_SRCCOLORKEY) ? surface : 0;
     lastColorKey = key;
-    return __real_SDL_SetColorKey(surface, flag, key);
+    return 0;
 }
 
 void platformPrepareKeyedSurface(SDL_Surface *surface)

@@ -31,7 +31,7 @@
   function onKey(event) {
     var keyCode = keyCodeFor(event);
     if (keyCode !== undefined && keyCode !== event.keyCode)
-      Object.defineProperty(event, 'keyCode', { value: keyCode });
+      Object.defineProperty(event, 'keyCode', { value: keyCode, configurable: true });
   }
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('keyup', onKey, true);

@@ -7,6 +7,10 @@
 #
 # Usage: bash scripts/setup.sh [purpose...]   (default: every list)
 #
+# A list line 'npm:DIR' names a folder of the project with a package.json
+# and its package-lock.json instead: its node_modules is installed with
+# 'npm ci' when it is missing or older than the lock file.
+#
 # Only what dpkg does not report as installed is installed. As root the
 # missing packages are installed with apt-get (after one 'apt-get update');
 # as any other user the one command to run is printed and the script fails.
@@ -29,14 +33,35 @@ else
 fi
 
 wanted=()
+npm_dirs=()
 for file in "${files[@]}"; do
     while read -r line; do
         line="${line%%#*}"
         for package in $line; do
-            wanted+=("$package")
+            case "$package" in
+                npm:*) npm_dirs+=("$(dirname "$here")/${package#npm:}") ;;
+                *) wanted+=("$package") ;;
+            esac
         done
     done <"$file"
 done
+
+# The npm folders, once the Debian packages are there.
+install_npm() {
+    local dir
+    for dir in ${npm_dirs[@]+"${npm_dirs[@]}"}; do
+        if [ -d "$dir/node_modules" ] && [ "$dir/node_modules" -nt "$dir/package-lock.json" ]; then
+            continue
+        fi
+        if ! command -v npm >/dev/null; then
+            echo "setup: npm is needed for $dir: install Node.js with npm (Debian: apt-get install npm)" >&2
+            exit 1
+        fi
+        echo "setup: installing the npm packages of $dir"
+        (cd "$dir" && npm ci --no-audit --no-fund) || exit 1
+        touch "$dir/node_modules"
+    done
+}
 
 installed() {
     [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = "installed" ]
@@ -53,6 +78,7 @@ for package in "${wanted[@]}"; do
 done
 
 if [ "${#missing[@]}" -eq 0 ]; then
+    install_npm
     exit 0
 fi
 
@@ -76,3 +102,4 @@ if [ "${#still[@]}" -ne 0 ]; then
     echo "setup: still not installed: ${still[*]}" >&2
     exit 1
 fi
+install_npm

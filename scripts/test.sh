@@ -7,6 +7,8 @@
 #   build/unsigned  plain char is unsigned, as on the console
 #   build/fuzz      the fuzz target (clang, libFuzzer, ASan, UBSan) run for
 #                   FUZZ_SECONDS (default 30) from the seed corpus fuzz/corpus
+#   build/web       the browser build (emscripten) and its test in headless
+#                   Chromium
 #
 # Every configuration is run even when an earlier one fails; the script exits
 # non-zero if any failed. Usage: bash scripts/test.sh [config...]
@@ -22,11 +24,12 @@ flags_sanitize=(-DKLONDIKE_SANITIZE=ON)
 flags_unsigned=(-DKLONDIKE_UNSIGNED_CHAR=ON)
 flags_fuzz=(-DKLONDIKE_FUZZ=ON -DKLONDIKE_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fuzz_seconds="${FUZZ_SECONDS:-30}"
+flags_web=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake")
 
 if [ "$#" -gt 0 ]; then
     configs=("$@")
 else
-    configs=(release sanitize unsigned fuzz)
+    configs=(release sanitize unsigned fuzz web)
 fi
 
 # Any sanitizer report fails the test that saw it, in the test programs and
@@ -45,7 +48,7 @@ total_failed=0
 for config in "${configs[@]}"; do
     flags_name="flags_${config}[@]"
     if ! declare -p "flags_${config}" >/dev/null 2>&1; then
-        echo "test.sh: unknown configuration '$config' (release, sanitize, unsigned, fuzz)" >&2
+        echo "test.sh: unknown configuration '$config' (release, sanitize, unsigned, fuzz, web)" >&2
         exit 2
     fi
     dir="$root/build/$config"

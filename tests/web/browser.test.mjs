@@ -1,0 +1,359 @@
+// The web build in headless Chromium: the page is served on 127.0.0.1 and
+// played with key presses; what it shows is read from the canvas, what the
+// game did from its records in the page's memory.
+//
+//   node tests/web/browser.test.mjs PAGE_DIR
+//
+// Exits 77 (a skip) when Chromium cannot start here; everything else that is
+// missing is a failure, with the command that installs it.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+import { serve } from '../../web/serve.mjs';
+import { Player, isWon, isFaceUp, colourOf, readRecords } from './player.mjs';
+
+const SKIP = 77;
+const here = path.dirname(fileURLToPath(import.meta.url));
+const pageDir = path.resolve(process.argv[2] || process.env.KLONDIKE_PAGE_DIR || '');
+
+if (!fs.existsSync(path.join(pageDir, 'klondike.wasm'))) {
+  console.error(`no built page in '${pageDir}': build the web configuration first`);
+  process.exit(1);
+}
+
+let chromium;
+try {
+  ({ chromium } = await import(pathToFileURL(path.join(here, 'node_modules/playwright-core/index.mjs')).href));
+} catch (error) {
+  console.error(`playwright-core is not installed in ${here}: bash scripts/setup.sh web installs it`);
+  process.exit(1);
+}
+
+function findChromium() {
+  if (process.env.KLONDIKE_CHROMIUM)
+    return process.env.KLONDIKE_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  return null;
+}
+
+const executablePath = findChromium();
+if (!executablePath) {
+  console.log('SKIP: no Chromium on PATH (bash scripts/setup.sh web installs it; KLONDIKE_CHROMIUM names another)');
+  process.exit(SKIP);
+}
+
+let browser;
+try {
+  browser = await chromium.launch({
+    executablePath,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run'],
+  });
+} catch (error) {
+  console.log(`SKIP: Chromium (${executablePath}) cannot start here: ${error.message.split('\n')[0]}`);
+  process.exit(SKIP);
+}
+
+const { server, url } = await serve(pageDir);
+after(async () => {
+  await browser.close();
+  server.close();
+});
+
+// Ticks that deal a game the player of player.mjs wins: with the clock held,
+// all five tick readings of the deal are 5 (seed 5 * 5 * 5 + 5 / 5).
+const WON_DEAL_TICKS = 5;
+
+const TABLE_GREEN = [0, 127, 0];
+const BLACK = [0, 0, 0];
+const WHITE = [255, 255, 255];
+const LIGHT_BLUE = [198, 231, 244];
+const PURE_RED = [255, 0, 0];
+const KEY_GREEN = [0, 255, 0];
+
+// A page of the game whose clock stands still: SDL's ticks are what the
+// test sets (window.klondikeTicks), so every deal is known.
+async function openGame(viewport = { width: 1000, height: 600 }) {
+  const page = await browser.newPage({ viewport });
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error')
+      errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.addInitScript(() => {
+    const start = 1700000000000;
+    window.klondikeTicks = 0;
+    Date.now = () => start + window.klondikeTicks;
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => window.klondike && window.klondike.firstFrameMs !== null,
+    undefined, { timeout: 20000 });
+  return { page, errors, player: new Player(page) };
+}
+
+// The canvas's pixels in a rectangle, as [r, g, b] triples, row by row.
+function pixels(page, x, y, width = 1, height = 1) {
+  return page.evaluate(([x, y, width, height]) => {
+    const data = document.getElementById('canvas').getContext('2d').getImageData(x, y, width, height).data;
+    const out = [];
+    for (let i = 0; i < data.length; i += 4)
+      out.push([data[i], data[i + 1], data[i + 2]]);
+    return out;
+  }, [x, y, width, height]);
+}
+
+const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+const count = (list, colour) => list.filter((p) => same(p, colour)).length;
+const pixel = async (page, x, y) => (await pixels(page, x, y))[0];
+
+// Where things are on the 320 x 240 table.
+const columnX = (c) => 46 * c + 4;
+const rowY = (r) => 11 * r + 57;
+const frameX = (c) => 46 * c + 3;
+const frameY = (r) => 11 * r + 56;
+const foundationX = (f) => 46 * f + 142;
+
+// A card face lies at (x, y): mostly white, its body inside the outline.
+async function assertCardFace(page, x, y, what) {
+  const face = await pixels(page, x + 1, y + 1, 33, 46);
+  assert.ok(count(face, WHITE) > face.length / 3, `${what}: no card face at (${x}, ${y})`);
+  return face;
+}
+
+// The suit colour of the card at (x, y), from its rank in the top corner:
+// 0 red, 1 black.
+async function cornerColour(page, x, y) {
+  const rank = await pixels(page, x + 1, y + 2, 5, 7);
+  const red = count(rank, PURE_RED), black = count(rank, BLACK);
+  assert.ok((red > 0) !== (black > 0), `the rank at (${x}, ${y}) is red or black: ${red} red, ${black} black`);
+  return red > 0 ? 0 : 1;
+}
+
+// The cursor frame's black outline around (x, y), 37 x 50 (or its 12-row head).
+async function assertFrame(page, x, y, what) {
+  for (const [dx, dy] of [[5, 0], [5, 1], [0, 6], [1, 6], [35, 6], [36, 6], [18, 0]])
+    assert.deepEqual(await pixel(page, x + dx, y + dy), BLACK, `${what}: frame pixel (${x + dx}, ${y + dy})`);
+}
+
+test('the page loads without errors and shows the first deal with the cursor on column 3', async () => {
+  const { page, errors } = await openGame();
+  const state = await page.evaluate(readRecords);
+
+  // the records the test reads are the game's: a whole fresh deal
+  assert.deepEqual(state.columns.map((c) => c.length), [1, 2, 3, 4, 5, 6, 7]);
+  for (const column of state.columns)
+    assert.deepEqual(column.map(isFaceUp), column.map((_, i) => i === column.length - 1));
+  assert.equal(state.deck.length, 24);
+  const all = [...state.columns.flat(), ...state.deck].map((c) => `${c.kind}/${c.num % 100}`);
+  assert.equal(new Set(all).size, 52);
+  assert.deepEqual(state.cursor, { column: 3, row: 3, area: 0, foundation: 0 });
+
+  // the table: green between the panels and the columns
+  const table = await pixels(page, 88, 20, 10, 10);
+  assert.ok(count(table, TABLE_GREEN) > 0, 'the table green shows');
+  assert.ok(table.every(([r, g, b]) => r < 40 && g > 100 && g < 140 && b < 40), 'the table is green');
+  // a card face: the top card of column 3, and the cursor frame around it
+  await assertCardFace(page, columnX(3), rowY(3), 'column 3');
+  await assertFrame(page, frameX(3), frameY(3), 'column 3');
+  // the logo's key colour never reaches the screen
+  const screen = await pixels(page, 0, 0, 320, 240);
+  assert.equal(count(screen, KEY_GREEN), 0, 'pure green (the logo key) on screen');
+
+  // scaled by a whole factor, crisp, with the controls beside it
+  const layout = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas').getBoundingClientRect();
+    const controls = document.getElementById('controls').getBoundingClientRect();
+    return {
+      width: canvas.width, height: canvas.height, right: canvas.right, controlsLeft: controls.left,
+      rendering: getComputedStyle(document.getElementById('canvas')).imageRendering,
+      controls: document.getElementById('controls').innerText,
+    };
+  });
+  assert.deepEqual([layout.width, layout.height], [640, 480]);
+  assert.equal(layout.rendering, 'pixelated');
+  assert.ok(layout.controlsLeft >= layout.right, 'the controls stand beside the table');
+  for (const key of ['Tab', 'Return', 'L', 'keypad'])
+    assert.ok(layout.controls.includes(key), `the controls name ${key}`);
+
+  const timing = await page.evaluate(() => window.klondike.firstFrameMs);
+  const sizes = ['index.html', 'klondike.js', 'klondike.wasm'].map((name) =>
+    zlib.gzipSync(fs.readFileSync(path.join(pageDir, name)), { level: 9 }).length);
+  console.log(`# first frame ${Math.round(timing)} ms after the page started loading; ` +
+    `download ${sizes.reduce((a, b) => a + b)} bytes gzipped (page, js, wasm: ${sizes.join(', ')})`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the table scales by whole factors to fit the window', async () => {
+  for (const [viewport, scale] of [[{ width: 1400, height: 900 }, 3], [{ width: 700, height: 900 }, 2],
+    [{ width: 400, height: 300 }, 1]]) {
+    const page = await browser.newPage({ viewport });
+    await page.goto(url);
+    const box = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().toJSON());
+    assert.deepEqual([box.width, box.height], [320 * scale, 240 * scale], JSON.stringify(viewport));
+    await page.close();
+  }
+});
+
+test('the right arrow moves the frame to column 4, keypad 4 brings it back', async () => {
+  const { page, errors, player } = await openGame();
+  let state = await player.step('ArrowRight');
+  assert.deepEqual([state.cursor.column, state.cursor.row], [4, 3]);
+  // column 4 is deeper than row 3: only the frame's head shows there
+  await assertFrame(page, frameX(4), frameY(3), 'column 4');
+  assert.notDeepEqual(await pixel(page, frameX(3) + 5, frameY(3)), BLACK, 'the frame left column 3');
+
+  state = await player.step('Numpad4');
+  assert.deepEqual([state.cursor.column, state.cursor.row], [3, 3]);
+  await assertFrame(page, frameX(3), frameY(3), 'back on column 3');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('every key of the keyboard reaches the game as its button', async () => {
+  const { page, errors, player } = await openGame();
+  // [key as Playwright names it, the held flag of its button]; the keypad
+  // keys also as they arrive with Num Lock off
+  const keys = [
+    ['ArrowUp', 'heldUp'], ['ArrowDown', 'heldDown'], ['ArrowLeft', 'heldLeft'], ['ArrowRight', 'heldRight'],
+    ['Numpad8', 'heldUp'], ['Numpad2', 'heldDown'], ['Numpad4', 'heldLeft'], ['Numpad6', 'heldRight'],
+    ['Numpad7', 'heldUpLeft'], ['Numpad9', 'heldUpRight'], ['Numpad1', 'heldDownLeft'],
+    ['Numpad3', 'heldDownRight'], ['Numpad5', 'heldClick'],
+    ['a', 'heldA'], ['x', 'heldX'], ['Equal', 'heldVolUp'], ['Shift+Equal', 'heldVolUp'],
+    ['NumpadAdd', 'heldVolUp'], ['Minus', 'heldVolDown'], ['NumpadSubtract', 'heldVolDown'],
+  ];
+  for (const [key, flag] of keys) {
+    const [modifier, name] = key.includes('+') ? key.split('+') : [null, key];
+    if (modifier)
+      await page.keyboard.down(modifier);
+    await page.keyboard.down(name);
+    await player.waitFor(`${key} to hold ${flag}`, (s) => s.buttons[flag] === 1);
+    await page.keyboard.up(name);
+    if (modifier)
+      await page.keyboard.up(modifier);
+    await player.waitFor(`${key} to release ${flag}`, (s) => s.buttons[flag] === 0);
+  }
+  // with Num Lock off the keypad's keys come as the keys printed under the
+  // digits; they still stand for the stick
+  const numLockOff = [['Home', 'Numpad7', 36, 'heldUpLeft'], ['PageDown', 'Numpad3', 34, 'heldDownRight'],
+    ['Clear', 'Numpad5', 12, 'heldClick']];
+  for (const [key, code, keyCode, flag] of numLockOff) {
+    const send = (type) => page.evaluate(([type, key, code, keyCode]) => {
+      const event = new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'keyCode', { value: keyCode, configurable: true });
+      document.dispatchEvent(event);
+    }, [type, key, code, keyCode]);
+    await send('keydown');
+    await player.waitFor(`${code} (${key}) to hold ${flag}`, (s) => s.buttons[flag] === 1);
+    await send('keyup');
+    await player.waitFor(`${code} (${key}) to release ${flag}`, (s) => s.buttons[flag] === 0);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('L turns up the waste card', async () => {
+  const { page, errors, player } = await openGame();
+  const before = await pixels(page, 47, 4, 33, 46);
+  assert.equal(count(before, WHITE), 0, 'the waste place starts empty');
+  const state = await player.press('l');
+  assert.equal(state.isDeck, 1);
+  assert.equal(state.deckPos, 0);
+  const waste = state.deck[0];
+  await assertCardFace(page, 46, 3, 'the waste');
+  assert.equal(await cornerColour(page, 46, 3), colourOf(waste), `the waste card's colour (kind ${waste.kind})`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a whole game is played to the foundations with the keyboard', async () => {
+  const { page, errors, player } = await openGame();
+  await page.evaluate((ticks) => { window.klondikeTicks = ticks; }, WON_DEAL_TICKS);
+  const dealt = await player.press('Tab');
+  assert.deepEqual(dealt.columns.map((c) => c.length), [1, 2, 3, 4, 5, 6, 7]);
+
+  const { state, moves } = await player.playGame();
+  assert.ok(isWon(state), `not won after ${moves.length} moves: ${JSON.stringify(state.foundations.map((f) => f.length))}`);
+  for (const pile of state.foundations) {
+    assert.deepEqual(pile.map((c) => c.num), [...Array(13).keys()]);
+    assert.ok(pile.every((c) => c.kind === pile[0].kind), 'one suit to a foundation');
+  }
+  assert.ok(state.columns.every((c) => c.length === 0) && state.deck.length === 0);
+  // four kings on the foundations, red ones where the red suits lie
+  for (let f = 0; f < 4; ++f) {
+    await assertCardFace(page, foundationX(f), 3, `foundation ${f}`);
+    assert.equal(await cornerColour(page, foundationX(f), 3), colourOf(state.foundations[f][12]),
+      `the king on foundation ${f}`);
+  }
+  console.log(`# won in ${moves.length} moves (${moves.filter((m) => m.kind === 'turn').length} deck turns)`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the page stays responsive while A is held, and the peek follows the cursor', async () => {
+  const { page, errors, player } = await openGame();
+  let state = await player.step('ArrowUp');
+  assert.deepEqual([state.cursor.column, state.cursor.row], [3, 2]);
+  // the lower part of the covered card of row 2, where the face-up card of
+  // row 3 lies on it
+  const covered = () => pixels(page, columnX(3) + 1, rowY(2) + 13, 33, 30);
+  assert.ok(count(await covered(), WHITE) > 500, 'the card of row 3 lies over row 2');
+
+  await page.keyboard.down('a');
+  try {
+    await player.waitFor('A to be held', (s) => s.buttons.heldA === 1);
+    // the page still paints: animation frames keep coming
+    const frames = page.evaluate(() => new Promise((resolve) => {
+      let left = 20;
+      const next = () => (--left === 0 ? resolve(true) : requestAnimationFrame(next));
+      requestAnimationFrame(next);
+    }));
+    const stalled = new Promise((resolve) => setTimeout(() => resolve(false), 15000));
+    assert.ok(await Promise.race([frames, stalled]), 'the page stopped painting while A was held');
+    // the covered card shows whole, as its back, in the frame
+    assert.equal(count(await covered(), WHITE), 0, 'the covered card is shown whole while A is held');
+    await assertFrame(page, frameX(3), frameY(2), 'the peek');
+    // keys are still taken: the peek follows the cursor onto a face-up card,
+    // shown highlighted
+    state = await player.step('ArrowLeft');
+    assert.deepEqual([state.cursor.column, state.cursor.row, state.buttons.heldA], [2, 2, 1]);
+    assert.ok(count(await pixels(page, columnX(2) + 1, rowY(2) + 1, 33, 46), LIGHT_BLUE) > 200,
+      'the peeked face-up card is highlighted');
+  } finally {
+    await page.keyboard.up('a');
+  }
+  await player.waitFor('A to be released', (s) => s.buttons.heldA === 0);
+  await player.settle();
+  assert.equal(count(await pixels(page, columnX(2) + 1, rowY(2) + 1, 33, 46), LIGHT_BLUE), 0,
+    'releasing A takes the peeked card away');
+  assert.ok(count(await covered(), WHITE) > 500, 'column 3 is as it was');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('START ends the game and the page says so', async () => {
+  const { page, errors } = await openGame();
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.klondike.ended, undefined, { timeout: 10000 });
+  const status = await page.evaluate(() => {
+    const element = document.getElementById('status');
+    return { hidden: element.hidden, text: element.textContent };
+  });
+  assert.equal(status.hidden, false);
+  assert.match(status.text, /game has ended/);
+  assert.equal(await page.evaluate(() => window.klondike.exitStatus), 0);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
