@@ -217,18 +217,34 @@ private:
         check("start after quit");
     }
 
+    // A pass with a step held makes its 50 ms pause (free here) once.
+    bool pausedAsItShould(bool stepHeld)
+    {
+        const size_t expected = stepHeld ? 1 : 0;
+        const bool ok = delayCalls.size() == expected && (!stepHeld || delayCalls[0] == 50);
+        if (!ok && result.fault.empty()) {
+            result.fault = "a pass with" + std::string(stepHeld ? "" : "out") +
+                           " a step made " + std::to_string(delayCalls.size()) + " pauses";
+            result.lastAction = "pass";
+        }
+        delayCalls.clear();
+        return ok;
+    }
+
     void pass()
     {
         const bool held = buttons.heldA || buttons.heldClick || buttons.heldSelect ||
                           buttons.dx != 0 || buttons.dy != 0;
+        const bool stepHeld = buttons.dx != 0 || buttons.dy != 0;
         refillTicks();
+        delayCalls.clear();
         ++result.passes;
         if (mashBudget > 0) {
             // the loop's pass, with the presses made during it handled by
             // the checked drain
             if (held)
                 updateFrame();
-            if (check("pass"))
+            if (pausedAsItShould(stepHeld) && check("pass"))
                 drainChecked();
             return;
         }
@@ -239,7 +255,8 @@ private:
         }
         loopPass();
         queued = 0;
-        check(held ? "pass" : "pass woken by an event");
+        if (pausedAsItShould(stepHeld))
+            check(held ? "pass" : "pass woken by an event");
     }
 
     void one(SDL_Event e)
