@@ -76,10 +76,16 @@ void platformPrepareKeyedSurface(SDL_Surface *surface)
     SDL_UnlockSurface(surface);
 }
 
-/* Display updates here are no-ops: the canvas shows what was drawn whenever
-   the game yields. A partial update is part of a slide, so it yields once to
-   let the page paint the card where it is now; whole-screen presentations
-   show at the next sleep anyway. */
+/* Display updates here are no-ops: the canvas shows what was drawn when the
+   game next yields, and the browser paints it at its next display frame. A
+   partial update is a step of a slide, which would otherwise never be seen:
+   it waits for the browser to paint that frame, as a display update waits
+   for the screen. Whole-screen presentations need no wait: the game yields
+   soon after each one (at the latest in its idle wait). */
+EM_ASYNC_JS(void, waitForDisplayFrame, (), {
+    await new Promise(function(painted) { requestAnimationFrame(function() { painted(); }); });
+})
+
 extern "C" void __real_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width,
                                       Uint32 height);
 
@@ -88,5 +94,5 @@ extern "C" void __wrap_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, 
 {
     __real_SDL_UpdateRect(surface, x, y, width, height);
     if (width < (Uint32)surface->w || height < (Uint32)surface->h)
-        emscripten_sleep(0);
+        waitForDisplayFrame();
 }

@@ -302,6 +302,49 @@ test('a whole game is played to the foundations with the keyboard', async () => 
   await page.close();
 });
 
+test('a card sent up is seen sliding to its foundation', async () => {
+  const { page, errors, player } = await openGame();
+  // the deal of ticks 9 has an ace on column 3, under the cursor
+  await page.evaluate(() => { window.klondikeTicks = 9; });
+  const dealt = await player.press('Tab');
+  const ace = dealt.columns[3][3];
+  assert.equal(ace.num, 0);
+  assert.equal(dealt.cursor.column, 3);
+
+  // every animation frame painted while the slide runs, as a hash of the canvas
+  const slides = [];
+  page.on('console', (message) => {
+    const step = /^t=(\d+)\//.exec(message.text());
+    if (step)
+      slides.push(Number(step[1]));
+  });
+  await page.evaluate(() => {
+    const context = document.getElementById('canvas').getContext('2d');
+    window.paintedFrames = new Set();
+    const sample = () => {
+      const data = context.getImageData(0, 0, 320, 240).data;
+      let hash = 0;
+      for (let i = 0; i < data.length; i += 3)
+        hash = (hash * 31 + data[i]) | 0;
+      window.paintedFrames.add(hash);
+      if (!window.stopSampling)
+        requestAnimationFrame(sample);
+    };
+    requestAnimationFrame(sample);
+  });
+  const state = await player.press('r');
+  const painted = await page.evaluate(() => { window.stopSampling = true; return window.paintedFrames.size; });
+
+  assert.deepEqual(state.foundations[0][0], ace);
+  assert.ok(slides.length >= 1 && slides[0] > 3, `the slide's steps: ${slides}`);
+  const steps = slides.reduce((a, b) => a + b, 0);
+  // each step of a slide waits for its frame to be painted
+  assert.ok(painted >= steps, `${painted} frames painted for ${steps} steps of sliding`);
+  await assertCardFace(page, foundationX(0), 3, 'the ace on foundation 0');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the page stays responsive while A is held, and the peek follows the cursor', async () => {
   const { page, errors, player } = await openGame();
   let state = await player.step('ArrowUp');
