@@ -14,15 +14,9 @@
 #include "shell.h"
 #include "tableLayout.h"
 #include "testSupport.h"
+#include "dispatchFixture.h"
 
 namespace {
-
-std::string printedBy(const std::function<void()> &action)
-{
-    StdoutCapture out;
-    action();
-    return out.end();
-}
 
 // The slide lines and the auto-play lines of a text, in order.
 std::vector<std::string> slideAndLoopLines(const std::string &text)
@@ -44,27 +38,6 @@ std::vector<std::string> pile(const Card *cards, int count)
 std::vector<std::string> foundation(int f) { return pile(table.foundations[f], table.foundationCount[f]); }
 std::vector<std::string> column(int c) { return pile(table.columns[c], table.columnCount[c]); }
 
-std::string deckLines()
-{
-    char text[96];
-    const Card waste = table.deck[table.deckPos];
-    std::snprintf(text, sizeof text, "isDeck=%s / MOVE=%s\ndeck kin=%u / num=%u\n",
-                  table.isDeck ? "TRUE" : "FALSE", cursor.moveArea == AREA_COLUMNS ? "CENTER" : "LEFT",
-                  (unsigned)waste.kind, (unsigned)waste.num);
-    return text;
-}
-
-std::string dumpLine(const Card *deck)
-{
-    std::string line;
-    char entry[8];
-    for (int i = 0; i < 24; ++i) {
-        std::snprintf(entry, sizeof entry, "[%02d]-", deck[i].num + 1);
-        line += entry;
-    }
-    return line + "\n";
-}
-
 // A pixel of backBuffer as a restore puts it on the screen.
 Rgb savedPixel(int x, int y)
 {
@@ -78,54 +51,13 @@ bool isWholeScreen(const UpdateRect &r) { return r.x == 0 && r.y == 0 && r.w == 
 
 const std::vector<std::string> FOUR_LOOPS = {"Loop.....", "Loop.....", "Loop.....", "Loop....."};
 
-void lay(Layout layout)
-{
-    layout.fillColumns = {6, 5};
-    layTable(layout);
-    ASSERT_EQ("", checkInvariants());
-}
-
-class FoundationTest : public ::testing::Test {
+class FoundationTest : public DispatchTest {
 protected:
-    void SetUp() override { startGame(); }
-    void TearDown() override
-    {
-        std::memset(&buttons, 0, sizeof buttons);
-        updateRectHook = nullptr;
-    }
-
-    static std::string down(int button)
-    {
-        const std::string text = printedBy([&] { press(button); });
-        EXPECT_EQ("", checkInvariants()) << "after button " << button << " went down";
-        return text;
-    }
-    static std::string up(int button)
-    {
-        const std::string text = printedBy([&] { release(button); });
-        EXPECT_EQ("", checkInvariants()) << "after button " << button << " went up";
-        return text;
-    }
     static std::string tapR()
     {
         std::string text = down(BUTTON_R);
         up(BUTTON_R);
         return text;
-    }
-    static void walk(int column)
-    {
-        printedBy([&] { ASSERT_TRUE(walkToColumn(column)); });
-        EXPECT_EQ("", checkInvariants());
-    }
-    static void walkRow(int row)
-    {
-        printedBy([&] { ASSERT_TRUE(walkToRow(row)); });
-        EXPECT_EQ("", checkInvariants());
-    }
-    static void clearRecords()
-    {
-        updateRects.clear();
-        delayCalls.clear();
     }
 };
 

@@ -13,38 +13,9 @@
 #include "shell.h"
 #include "tableLayout.h"
 #include "testSupport.h"
+#include "dispatchFixture.h"
 
 namespace {
-
-std::string printedBy(const std::function<void()> &action)
-{
-    StdoutCapture out;
-    action();
-    return out.end();
-}
-
-// The two lines drawDeck prints for the table as it stands.
-std::string deckLines()
-{
-    char text[96];
-    const Card waste = table.deck[table.deckPos];
-    std::snprintf(text, sizeof text, "isDeck=%s / MOVE=%s\ndeck kin=%u / num=%u\n",
-                  table.isDeck ? "TRUE" : "FALSE", cursor.moveArea == AREA_COLUMNS ? "CENTER" : "LEFT",
-                  (unsigned)waste.kind, (unsigned)waste.num);
-    return text;
-}
-
-// One dump line of removeDeckCard: all 24 slots, dead ones included.
-std::string dumpLine(const Card *deck)
-{
-    std::string line;
-    char entry[8];
-    for (int i = 0; i < 24; ++i) {
-        std::snprintf(entry, sizeof entry, "[%02d]-", deck[i].num + 1);
-        line += entry;
-    }
-    return line + "\n";
-}
 
 bool samePiles(const Table &a, const Table &b)
 {
@@ -117,53 +88,7 @@ std::string arrowUnder(int column, bool white)
                           11 * table.columnCount[column] + 96);
 }
 
-// Lays the table; spare cards go to the deck and under columns 5 and 6,
-// which the tests leave alone.
-void lay(Layout layout)
-{
-    layout.fillColumns = {6, 5};
-    layTable(layout);
-    ASSERT_EQ("", checkInvariants());
-}
-
-class HandTest : public ::testing::Test {
-protected:
-    void SetUp() override { startGame(); }
-    void TearDown() override
-    {
-        std::memset(&buttons, 0, sizeof buttons);
-        updateRectHook = nullptr;
-    }
-
-    // Each event through the dispatch, with the invariants checked after it.
-    static std::string down(int button)
-    {
-        const std::string text = printedBy([&] { press(button); });
-        EXPECT_EQ("", checkInvariants()) << "after button " << button << " went down";
-        return text;
-    }
-    static std::string up(int button)
-    {
-        const std::string text = printedBy([&] { release(button); });
-        EXPECT_EQ("", checkInvariants()) << "after button " << button << " went up";
-        return text;
-    }
-    static void walk(int column)
-    {
-        printedBy([&] { ASSERT_TRUE(walkToColumn(column)); });
-        EXPECT_EQ("", checkInvariants());
-    }
-    static void walkRow(int row)
-    {
-        printedBy([&] { ASSERT_TRUE(walkToRow(row)); });
-        EXPECT_EQ("", checkInvariants());
-    }
-    static void clearRecords()
-    {
-        updateRects.clear();
-        delayCalls.clear();
-    }
-};
+using HandTest = DispatchTest;
 
 Layout runLayout()
 {
