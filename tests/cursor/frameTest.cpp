@@ -49,12 +49,6 @@ protected:
         GameTest::SetUp();
         clearTable();
     }
-    void at(int column, int row)
-    {
-        cursor.moveArea = AREA_COLUMNS;
-        cursor.cursorColumn = (int16_t)column;
-        cursor.cursorRow = (int16_t)row;
-    }
     // One pass with only the stick click held: a frame update that neither
     // moves nor peeks.
     std::string clickPass()

@@ -30,12 +30,6 @@ protected:
             fillColumn(c, counts[c]);
         saveTable();
     }
-    void at(int column, int row)
-    {
-        cursor.moveArea = AREA_COLUMNS;
-        cursor.cursorColumn = (int16_t)column;
-        cursor.cursorRow = (int16_t)row;
-    }
 };
 
 #define EXPECT_CURSOR(column, row)                  \

@@ -23,12 +23,6 @@ protected:
         GameTest::SetUp();
         clearTable();
     }
-    void at(int column, int row)
-    {
-        cursor.moveArea = AREA_COLUMNS;
-        cursor.cursorColumn = (int16_t)column;
-        cursor.cursorRow = (int16_t)row;
-    }
     void walkTo(int column)
     {
         for (int i = 0; i < 7 && cursor.cursorColumn != column; ++i)

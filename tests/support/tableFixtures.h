@@ -78,4 +78,11 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Puts the cursor on row `row` of column `column`, in the columns.
+    static void at(int column, int row)
+    {
+        cursor.moveArea = AREA_COLUMNS;
+        cursor.cursorColumn = (int16_t)column;
+        cursor.cursorRow = (int16_t)row;
+    }
 };
