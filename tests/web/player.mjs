@@ -172,13 +172,15 @@ export class Player {
     return this.waitFor('the step to end', (s) => s.buttons.dx === 0 && s.buttons.dy === 0);
   }
 
-  async toColumn(column) {
+  // Steps until the cursor is on the column: a step that came twice (the key
+  // let go late on a busy machine) is stepped back.
+  async toColumn(column, keys = { left: 'ArrowLeft', right: 'ArrowRight' }) {
     for (let tries = 0; tries < 30; ++tries) {
       const state = await this.state();
       if (state.cursor.column === column)
         return state;
       const right = (column - state.cursor.column + 7) % 7;
-      await this.step(right <= 3 ? 'ArrowRight' : 'ArrowLeft');
+      await this.step(right <= 3 ? keys.right : keys.left);
     }
     throw new Error(`the cursor did not reach column ${column}`);
   }
