@@ -197,12 +197,19 @@ test('the page loads without errors and shows the first deal with the cursor on 
 });
 
 test('the table scales by whole factors to fit the window', async () => {
-  for (const [viewport, scale] of [[{ width: 1400, height: 900 }, 3], [{ width: 700, height: 900 }, 2],
+  for (const [viewport, scale] of [[{ width: 1400, height: 900 }, 3], [{ width: 700, height: 1100 }, 2],
     [{ width: 400, height: 300 }, 1]]) {
     const page = await browser.newPage({ viewport });
     await page.goto(url);
-    const box = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().toJSON());
+    const [box, controls] = await page.evaluate(() => ['canvas', 'controls'].map((id) =>
+      document.getElementById(id).getBoundingClientRect().toJSON()));
     assert.deepEqual([box.width, box.height], [320 * scale, 240 * scale], JSON.stringify(viewport));
+    if (scale > 1) {
+      for (const rect of [box, controls])
+        assert.ok(rect.left >= 0 && rect.top >= 0 && rect.right <= viewport.width && rect.bottom <= viewport.height,
+          `${JSON.stringify(viewport)}: ${JSON.stringify(rect)} lies in the window`);
+      assert.ok(controls.left >= box.right || controls.top >= box.bottom, 'the controls beside or below the table');
+    }
     await page.close();
   }
 });
