@@ -9,6 +9,11 @@
 // - Chromium's codes for '=' and '-' are its own (187, 189); they are set to
 //   the codes that SDL reads as those characters.
 //
+// The browser's SDL also takes every key from the browser, shortcuts
+// included. A key pressed with Ctrl, Alt or the system key, and the
+// function keys, stay the browser's (reload, zoom, fullscreen): the game
+// never sees them.
+//
 // The game also reads its drawing back from the canvases after every copy
 // into one of them; the canvases are created for that.
 (function () {
@@ -28,7 +33,16 @@
     return byCharacter[event.key];
   }
 
+  function isBrowsers(event) {
+    return event.type === 'keydown' &&
+      (event.ctrlKey || event.altKey || event.metaKey || /^F[0-9]+$/.test(event.key));
+  }
+
   function onKey(event) {
+    if (isBrowsers(event)) {
+      event.stopPropagation();
+      return;
+    }
     var keyCode = keyCodeFor(event);
     if (keyCode !== undefined && keyCode !== event.keyCode)
       Object.defineProperty(event, 'keyCode', { value: keyCode, configurable: true });

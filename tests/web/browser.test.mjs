@@ -256,6 +256,14 @@ test('every key of the keyboard reaches the game as its button', async () => {
       await page.keyboard.up(modifier);
     await player.waitFor(`${key} to release ${flag}`, (s) => s.buttons[flag] === 0);
   }
+  // a key pressed with Ctrl is the browser's (here: zoom out), not the game's
+  await page.keyboard.down('Control');
+  await page.keyboard.down('Minus');
+  await page.keyboard.up('Control');
+  let state = await player.settle();
+  assert.equal(state.buttons.heldVolDown, 0, 'Ctrl+- reached the game');
+  await page.keyboard.up('Minus');
+  await player.settle();
   // with Num Lock off the keypad's keys come as the keys printed under the
   // digits; they still stand for the stick
   const numLockOff = [['Home', 'Numpad7', 36, 'heldUpLeft'], ['PageDown', 'Numpad3', 34, 'heldDownRight'],
