@@ -36,6 +36,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "launcherNamespace.h"
 #include "testSupport.h"
 #include "shell.h"
 
@@ -154,62 +155,6 @@ struct Outcome {
     }
 };
 
-// In the child, before the game: /usr overlaid inside a new mount namespace
-// (a user namespace as well where plain ones are not permitted).
-struct NamespacePlan {
-    std::string mountDir, upper, upperGp2x, work, script, overlayOptions, scriptText;
-    std::string uidMap, gidMap;
-};
-
-void writeAll(int fd, const std::string &text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            return;
-        done += (size_t)n;
-    }
-}
-
-bool writeProcFile(const char *path, const std::string &text)
-{
-    int fd = open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    ssize_t n = write(fd, text.data(), text.size());
-    close(fd);
-    return n == (ssize_t)text.size();
-}
-
-// Returns an empty text on success, else what failed.
-std::string enterLauncherNamespace(const NamespacePlan &plan)
-{
-    if (unshare(CLONE_NEWNS) != 0) {
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return std::string("unshare: ") + strerror(errno);
-        if (!writeProcFile("/proc/self/setgroups", "deny") ||
-            !writeProcFile("/proc/self/uid_map", plan.uidMap) ||
-            !writeProcFile("/proc/self/gid_map", plan.gidMap))
-            return std::string("user namespace maps: ") + strerror(errno);
-    }
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("making / private: ") + strerror(errno);
-    if (mount("tmpfs", plan.mountDir.c_str(), "tmpfs", 0, "mode=0755") != 0)
-        return std::string("tmpfs: ") + strerror(errno);
-    if (mkdir(plan.upper.c_str(), 0755) != 0 || mkdir(plan.upperGp2x.c_str(), 0755) != 0 ||
-        mkdir(plan.work.c_str(), 0755) != 0)
-        return std::string("mkdir: ") + strerror(errno);
-    int fd = open(plan.script.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
-    if (fd < 0)
-        return std::string("launcher script: ") + strerror(errno);
-    writeAll(fd, plan.scriptText);
-    close(fd);
-    if (mount("overlay", "/usr", "overlay", 0, plan.overlayOptions.c_str()) != 0)
-        return std::string("overlay on /usr: ") + strerror(errno);
-    return std::string();
-}
-
 bool catchesSignal(pid_t pid, int signal)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -247,17 +192,9 @@ Outcome run(const Child &child)
     }
     const std::string record = temp.path + "/launcher-record";
 
-    NamespacePlan plan;
-    plan.mountDir = temp.path + "/usr-overlay";
-    plan.upper = plan.mountDir + "/upper";
-    plan.upperGp2x = plan.upper + "/gp2x";
-    plan.work = plan.mountDir + "/work";
-    plan.script = plan.upperGp2x + "/gp2xmenu";
-    plan.overlayOptions = "lowerdir=/usr,upperdir=" + plan.upper + ",workdir=" + plan.work;
-    plan.scriptText = "#!/bin/sh\n{ pwd; printf '%s\\n' \"$0\" \"$#\"; } > '" + record + "'\nexit " +
-                      std::to_string(LAUNCHER_STATUS) + "\n";
-    plan.uidMap = "0 " + std::to_string(getuid()) + " 1";
-    plan.gidMap = "0 " + std::to_string(getgid()) + " 1";
+    const LauncherNamespace plan = LauncherNamespace::plan(
+        temp.path + "/usr-overlay", "{ pwd; printf '%s\\n' \"$0\" \"$#\"; } > '" + record + "'\nexit " +
+                                        std::to_string(LAUNCHER_STATUS) + "\n");
     if (child.launcher)
         mkdir(plan.mountDir.c_str(), 0755);
 
@@ -299,7 +236,7 @@ Outcome run(const Child &child)
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         if (child.launcher) {
-            std::string failure = enterLauncherNamespace(plan);
+            std::string failure = plan.enter();
             if (!failure.empty()) {
                 writeAll(statusPipe[1], "skip: " + failure);
                 _exit(SKIP_STATUS);

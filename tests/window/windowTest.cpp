@@ -52,6 +52,7 @@
 #include "render.h"
 #include "rules.h"
 #include "shell.h"
+#include "launcherNamespace.h"
 #include "testSupport.h"
 #include "xclose.h"
 
@@ -187,46 +188,6 @@ struct Xserver {
     ~Xserver() { stop(); }
 };
 
-bool writeProcFile(const char *path, const std::string &text)
-{
-    int fd = open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    ssize_t n = write(fd, text.data(), text.size());
-    close(fd);
-    return n == (ssize_t)text.size();
-}
-
-// In the child: /usr overlaid, inside a new mount namespace, with a launcher
-// that records its working directory and argument zero. Returns what failed.
-std::string enterLauncherNamespace(const std::string &dir, const std::string &record, uid_t uid, gid_t gid)
-{
-    if (unshare(CLONE_NEWNS) != 0) {
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return std::string("unshare: ") + strerror(errno);
-        if (!writeProcFile("/proc/self/setgroups", "deny") ||
-            !writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-            !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return std::string("user namespace maps: ") + strerror(errno);
-    }
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("making / private: ") + strerror(errno);
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "mode=0755") != 0)
-        return std::string("tmpfs: ") + strerror(errno);
-    const std::string upper = dir + "/upper", work = dir + "/work";
-    if (mkdir(upper.c_str(), 0755) != 0 || mkdir((upper + "/gp2x").c_str(), 0755) != 0 ||
-        mkdir(work.c_str(), 0755) != 0)
-        return std::string("mkdir: ") + strerror(errno);
-    std::ofstream script(upper + "/gp2x/gp2xmenu");
-    script << "#!/bin/sh\n{ pwd; printf '%s\\n' \"$0\"; } > '" << record << "'\nexit " << LAUNCHER_STATUS << "\n";
-    script.close();
-    chmod((upper + "/gp2x/gp2xmenu").c_str(), 0755);
-    const std::string options = "lowerdir=/usr,upperdir=" + upper + ",workdir=" + work;
-    if (mount("overlay", "/usr", "overlay", 0, options.c_str()) != 0)
-        return std::string("overlay on /usr: ") + strerror(errno);
-    return "";
-}
-
 // The game, started by the desktop's run command on our display.
 struct Game {
     pid_t pid = -1;
@@ -241,13 +202,13 @@ struct Game {
         out = temp.path + "/stdout";
         err = temp.path + "/stderr";
         record = temp.path + "/launcher-record";
-        const std::string mountDir = temp.path + "/usr-overlay";
-        mkdir(mountDir.c_str(), 0755);
+        const LauncherNamespace plan = LauncherNamespace::plan(
+            temp.path + "/usr-overlay", "{ pwd; printf '%s\\n' \"$0\"; } > '" + record + "'\nexit " +
+                                            std::to_string(LAUNCHER_STATUS) + "\n");
+        mkdir(plan.mountDir.c_str(), 0755);
         int statusPipe[2];
         if (pipe2(statusPipe, O_CLOEXEC) != 0)
             return;
-        const uid_t uid = getuid();
-        const gid_t gid = getgid();
         fflush(stdout);
         fflush(stderr);
         pid = fork();
@@ -255,7 +216,7 @@ struct Game {
             close(statusPipe[0]);
             signal(SIGINT, SIG_DFL);
             signal(SIGTERM, SIG_DFL);
-            const std::string failure = enterLauncherNamespace(mountDir, record, uid, gid);
+            const std::string failure = plan.enter();
             if (!failure.empty()) {
                 const std::string text = "skip: " + failure;
                 if (write(statusPipe[1], text.data(), text.size()) < 0) {
