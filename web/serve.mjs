@@ -1,58 +1,206 @@
 // Serves a built page (its folder: index.html, klondike.js, klondike.wasm)
-// on 127.0.0.1, gzipped where the browser takes it.
+// on 127.0.0.1, gzipped where the browser takes it. Only Node.js's own
+// modules: nothing to install on the way to playing.
 //
 //   node web/serve.mjs DIR [PORT]    prints the address, serves until stopped
 //
 // PORT 0 takes any free port; a busy port falls back to a free one.
+//
+// Only the page's own files are served, by name: nothing else in DIR, no
+// folder, nothing outside it. Every other request gets a 4xx answer with a
+// one-line plain-text reason, and the server goes on. Each file is read and
+// compressed once, and again only when it changes on disk (a rebuild).
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.css': 'text/css; charset=utf-8',
-  '.png': 'image/png',
+const gzip = promisify(zlib.gzip);
+
+// What the build writes into the page's folder (cmake/web.cmake).
+const PAGE_FILES = {
+  'index.html': 'text/html; charset=utf-8',
+  'klondike.js': 'text/javascript; charset=utf-8',
+  'klondike.wasm': 'application/wasm',
 };
 
+// No name of the page comes near this; longer targets are refused unread.
+const MAX_TARGET_LENGTH = 1024;
+
+const STATUS_TEXT = {
+  400: 'Bad Request',
+  404: 'Not Found',
+  405: 'Method Not Allowed',
+  414: 'URI Too Long',
+  431: 'Request Header Fields Too Large',
+  500: 'Internal Server Error',
+};
+
+const ERROR_HEADERS = {
+  'Content-Type': 'text/plain; charset=utf-8',
+  'X-Content-Type-Options': 'nosniff',
+  'Cache-Control': 'no-store',
+};
+
+// A refusal: a request that does not name one of the page's files.
+class Refusal {
+  constructor(status, reason) {
+    this.status = status;
+    this.reason = reason;
+  }
+  get body() {
+    return `${this.status} ${STATUS_TEXT[this.status].toLowerCase()}: ${this.reason}\n`;
+  }
+}
+
+// The page's file that a request target names, or a refusal. Works on the
+// target as sent: no URL parsing that would resolve dot segments first.
+function pageFileFor(target) {
+  if (target.length > MAX_TARGET_LENGTH)
+    return new Refusal(414, `the path is longer than ${MAX_TARGET_LENGTH} characters`);
+  if (!target.startsWith('/'))
+    return new Refusal(400, 'the path must begin with /');
+  const query = target.indexOf('?');
+  let name;
+  try {
+    name = decodeURIComponent(query < 0 ? target : target.slice(0, query));
+  } catch {
+    return new Refusal(400, 'the path is not valid percent-encoding');
+  }
+  if (/[\x00-\x1f\x7f]/.test(name))
+    return new Refusal(400, 'the path holds a control character');
+  if (name.includes('\\'))
+    return new Refusal(400, 'the path holds a backslash');
+  if (name.split('/').some((part) => part === '.' || part === '..'))
+    return new Refusal(400, 'the path holds a . or .. segment');
+  if (name === '/')
+    name = '/index.html';
+  if (!Object.hasOwn(PAGE_FILES, name.slice(1)))
+    return new Refusal(404, 'the page has no such file');
+  return name.slice(1);
+}
+
+// Whether the client takes gzip (listed, and not with q=0).
+function takesGzip(request) {
+  return (request.headers['accept-encoding'] || '').split(',').some((item) => {
+    const [coding, ...parameters] = item.trim().toLowerCase().split(';');
+    const q = parameters.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    return (coding === 'gzip' || coding === '*') && !(q && Number(q.slice(2)) === 0);
+  });
+}
+
+// Each file of the page, read and compressed once for what is on disk now.
+function pageCache(root) {
+  const entries = new Map();
+  return async (name) => {
+    const file = path.join(root, name);
+    const stat = await fs.promises.stat(file);
+    if (!stat.isFile())
+      return null;
+    const version = `${stat.ino}:${stat.size}:${stat.mtimeMs}`;
+    let entry = entries.get(name);
+    if (!entry || entry.version !== version) {
+      entry = { version, content: load(file) };
+      entries.set(name, entry);
+      const failed = entry;
+      entry.content.catch(() => {
+        if (entries.get(name) === failed)
+          entries.delete(name);
+      });
+    }
+    return entry.content;
+  };
+}
+
+async function load(file) {
+  const plain = await fs.promises.readFile(file);
+  return { plain, gzipped: await gzip(plain, { level: 9 }) };
+}
+
+function refuse(response, refusal, extraHeaders = {}) {
+  const body = refusal.body;
+  response.writeHead(refusal.status, {
+    ...ERROR_HEADERS,
+    ...extraHeaders,
+    'Content-Length': Buffer.byteLength(body),
+  });
+  response.end(body);
+}
+
+// A refusal written straight to a connection that has no response object
+// (a request the parser could not read, CONNECT, an upgrade); then it closes.
+function refuseRaw(socket, refusal, extraHeaders = {}) {
+  if (!socket.writable) {
+    socket.destroy();
+    return;
+  }
+  const body = refusal.body;
+  const headers = { ...ERROR_HEADERS, ...extraHeaders, 'Content-Length': Buffer.byteLength(body),
+    Connection: 'close' };
+  const lines = Object.entries(headers).map(([key, value]) => `${key}: ${value}\r\n`).join('');
+  socket.end(`HTTP/1.1 ${refusal.status} ${STATUS_TEXT[refusal.status]}\r\n${lines}\r\n${body}`);
+}
+
+const ALLOW = { Allow: 'GET, HEAD' };
+const wrongMethod = () => new Refusal(405, 'only GET and HEAD are answered');
+
 function handler(root) {
-  return (request, response) => {
-    let name;
+  const cached = pageCache(root);
+  return async (request, response) => {
     try {
-      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    } catch {
-      response.writeHead(400).end();
-      return;
-    }
-    if (name.endsWith('/'))
-      name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    if (file !== root && !file.startsWith(root + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+      if (request.method !== 'GET' && request.method !== 'HEAD') {
+        refuse(response, wrongMethod(), ALLOW);
         return;
       }
-      const headers = {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      };
-      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-        data = zlib.gzipSync(data, { level: 9 });
-        headers['Content-Encoding'] = 'gzip';
+      const name = pageFileFor(request.url);
+      if (name instanceof Refusal) {
+        refuse(response, name);
+        return;
       }
-      headers['Content-Length'] = data.length;
+      let content;
+      try {
+        content = await cached(name);
+      } catch (error) {
+        if (error.code !== 'ENOENT' && error.code !== 'ENOTDIR')
+          throw error;
+      }
+      if (!content) {
+        refuse(response, new Refusal(404, 'the page has no such file (is it built?)'));
+        return;
+      }
+      const gzipped = takesGzip(request);
+      const data = gzipped ? content.gzipped : content.plain;
+      const headers = {
+        'Content-Type': PAGE_FILES[name],
+        'Content-Length': data.length,
+        'Cache-Control': 'no-cache',
+        'X-Content-Type-Options': 'nosniff',
+        Vary: 'Accept-Encoding',
+      };
+      if (gzipped)
+        headers['Content-Encoding'] = 'gzip';
       response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : data);
-    });
+    } catch (error) {
+      if (!response.headersSent)
+        refuse(response, new Refusal(500, error.code || 'the file could not be read'));
+      else
+        response.destroy();
+    }
   };
+}
+
+function guard(server) {
+  server.on('clientError', (error, socket) => {
+    const refusal = error.code === 'HPE_HEADER_OVERFLOW' ? new Refusal(431, 'the request is too long')
+      : error.code === 'HPE_INVALID_METHOD' ? wrongMethod()
+      : new Refusal(400, 'the request is not valid HTTP');
+    refuseRaw(socket, refusal, refusal.status === 405 ? ALLOW : {});
+  });
+  server.on('connect', (request, socket) => refuseRaw(socket, wrongMethod(), ALLOW));
+  server.on('upgrade', (request, socket) => refuseRaw(socket, new Refusal(400, 'no protocol upgrades here')));
 }
 
 function listen(server, port) {
@@ -77,6 +225,7 @@ export async function serve(dir, port = 0) {
   if (!fs.existsSync(path.join(root, 'index.html')))
     throw new Error(`no page in ${root} (index.html is missing): build it first`);
   const server = http.createServer(handler(root));
+  guard(server);
   try {
     await listen(server, port);
   } catch (error) {
