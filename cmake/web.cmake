@@ -61,4 +61,8 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_browser
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+  # The page server (web/serve.mjs) under a table of bad requests.
+  add_test(NAME web_server
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/server.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_server PROPERTIES TIMEOUT 120)
 endif()

@@ -1,0 +1,234 @@
+// The page server (web/serve.mjs) as a running process: a table of bad
+// requests, each sent as raw bytes and each followed by good requests for the
+// page's files. Every bad request must get its 4xx with a short plain-text
+// reason, nothing outside the page may come back, and the server must still
+// answer and still be running afterwards.
+//
+//   node tests/web/server.test.mjs PAGE_DIR
+//
+// The page is copied into a folder of the test's own, beside files that are
+// not the page's (a stray file, a subfolder, a link out, a file above it).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { spawn } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const serverScript = path.resolve(here, '../../web/serve.mjs');
+const pageDir = path.resolve(process.argv[2] || process.env.KLONDIKE_PAGE_DIR || '');
+const PAGE = ['index.html', 'klondike.js', 'klondike.wasm'];
+const SECRET = 'NOT-THE-PAGE';
+
+for (const name of PAGE) {
+  if (!fs.existsSync(path.join(pageDir, name))) {
+    console.error(`no built page in '${pageDir}' (${name} is missing): build the web configuration first`);
+    process.exit(1);
+  }
+}
+
+const top = fs.mkdtempSync(path.join(os.tmpdir(), 'klondike-serve-'));
+const root = path.join(top, 'page');
+fs.mkdirSync(path.join(root, 'sub'), { recursive: true });
+for (const name of PAGE)
+  fs.copyFileSync(path.join(pageDir, name), path.join(root, name));
+fs.writeFileSync(path.join(top, 'outside.txt'), `${SECRET} outside\n`);
+fs.writeFileSync(path.join(root, 'secret.txt'), `${SECRET} stray\n`);
+fs.writeFileSync(path.join(root, 'sub', 'index.html'), `${SECRET} sub\n`);
+fs.symlinkSync(path.join(top, 'outside.txt'), path.join(root, 'link.html'));
+
+let server;
+let port;
+let serverErrors = '';
+
+before(async () => {
+  server = spawn(process.execPath, [serverScript, root, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  server.stderr.on('data', (chunk) => { serverErrors += chunk; });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = /served at http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
+      if (found)
+        resolve(found[1]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended at start (${code}): ${serverErrors}`)));
+  });
+  port = Number(url);
+});
+
+after(() => {
+  if (server && server.exitCode === null)
+    server.kill('SIGTERM');
+  fs.rmSync(top, { recursive: true, force: true });
+});
+
+// Sends raw bytes, reads until the server closes, and splits the answer.
+function send(bytes) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    const chunks = [];
+    socket.setTimeout(10000, () => socket.destroy(new Error('no answer within 10 s')));
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('error', reject);
+    socket.on('close', () => {
+      const all = Buffer.concat(chunks);
+      const end = all.indexOf('\r\n\r\n');
+      if (end < 0) {
+        reject(new Error(`no complete answer: ${JSON.stringify(all.toString('latin1'))}`));
+        return;
+      }
+      const [statusLine, ...lines] = all.subarray(0, end).toString('latin1').split('\r\n');
+      const headers = {};
+      for (const line of lines) {
+        const colon = line.indexOf(':');
+        headers[line.slice(0, colon).toLowerCase()] = line.slice(colon + 1).trim();
+      }
+      resolve({ status: Number(statusLine.split(' ')[1]), headers, body: all.subarray(end + 4) });
+    });
+    socket.write(Buffer.from(bytes, 'latin1'));
+  });
+}
+
+function request(method, target, headers = {}) {
+  const lines = Object.entries({ Host: `127.0.0.1:${port}`, Connection: 'close', ...headers })
+    .map(([key, value]) => `${key}: ${value}\r\n`).join('');
+  return send(`${method} ${target} HTTP/1.1\r\n${lines}\r\n`);
+}
+
+// The good requests sent after every bad one: each file of the page, plain
+// and gzipped, must come back whole.
+async function expectServing(round) {
+  const name = PAGE[round % PAGE.length];
+  const gzipped = round % 2 === 0;
+  const answer = await request('GET', `/${name}`, gzipped ? { 'Accept-Encoding': 'gzip, deflate' } : {});
+  assert.equal(answer.status, 200, `${name} after a bad request`);
+  const body = gzipped ? zlib.gunzipSync(answer.body) : answer.body;
+  assert.equal(answer.headers['content-encoding'], gzipped ? 'gzip' : undefined);
+  assert.ok(body.equals(fs.readFileSync(path.join(root, name))), `${name} is served whole`);
+  assert.equal(server.exitCode, null, 'the server is still running');
+}
+
+const long = (n) => `/${'a'.repeat(n)}`;
+const get = (target) => `GET ${target} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n`;
+
+// [what, raw request, status]
+const BAD = [
+  ['encoded NUL', get('/index.html%00'), 400],
+  ['encoded NUL alone', get('/%00'), 400],
+  ['raw NUL', get('/index.html\0'), 400],
+  ['encoded ..', get('/%2e%2e/outside.txt'), 400],
+  ['encoded .. and /', get('/%2E%2E%2Foutside.txt'), 400],
+  ['.. with an encoded /', get('/..%2foutside.txt'), 400],
+  ['raw ..', get('/../outside.txt'), 400],
+  ['.. under a folder', get('/sub/../../outside.txt'), 400],
+  ['. segment', get('/./index.html'), 400],
+  ['double-encoded ..', get('/%252e%252e/outside.txt'), 404],
+  ['double-encoded .. and /', get('/%252e%252e%252foutside.txt'), 404],
+  ['raw backslash', get('/..\\outside.txt'), 400],
+  ['encoded backslash', get('/%5c..%5coutside.txt'), 400],
+  ['trailing encoded backslash', get('/index.html%5C'), 400],
+  ['a folder', get('/sub/'), 404],
+  ['a folder without /', get('/sub'), 404],
+  ['a file in a folder', get('/sub/index.html'), 404],
+  ['an empty segment', get('//'), 404],
+  ['a lone %', get('/%'), 400],
+  ['% and no hex', get('/%zz'), 400],
+  ['% and one digit', get('/index.html%2'), 400],
+  ['truncated UTF-8', get('/%e0%a4'), 400],
+  ['overlong UTF-8 for .', get('/%c0%ae%c0%ae/outside.txt'), 400],
+  ['a path over the limit', get(long(2000)), 414],
+  ['a path over the header limit', get(long(20000)), 431],
+  ['no leading /', get('index.html'), 400],
+  ['an asterisk', get('*'), 400],
+  ['POST', 'POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi', 405],
+  ['PUT', 'PUT /index.html HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n', 405],
+  ['DELETE', 'DELETE /index.html HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', 405],
+  ['OPTIONS', 'OPTIONS * HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', 405],
+  ['PATCH', 'PATCH / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', 405],
+  ['TRACE', 'TRACE / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', 405],
+  ['CONNECT', 'CONNECT 127.0.0.1:1 HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n', 405],
+  ['an unknown method', 'BREW / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', 405],
+  ['a protocol upgrade', 'GET / HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n', 400],
+  ['a bad version', 'GET / HTTP/9.9.9\r\nHost: x\r\n\r\n', 400],
+  ['a header without a colon', 'GET / HTTP/1.1\r\nHost x\r\n\r\n', 400],
+  ['a missing file', get('/missing.js'), 404],
+  ['a stray file beside the page', get('/secret.txt'), 404],
+  ['a link out of the page', get('/link.html'), 404],
+  ['another case', get('/INDEX.HTML'), 404],
+  ['HEAD of a missing file', 'HEAD /favicon.ico HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', 404],
+];
+
+test('every bad request gets its 4xx and a one-line reason, and the server goes on', async () => {
+  for (const [index, [what, bytes, status]] of BAD.entries()) {
+    const answer = await send(bytes).catch((error) =>
+      assert.fail(`${what}: ${error.message} (server ${server.exitCode === null ? 'running' : 'ended'})`));
+    const body = answer.body.toString('utf8');
+    assert.equal(answer.status, status, `${what}: ${body}`);
+    assert.match(answer.headers['content-type'] || '', /^text\/plain/, what);
+    if (bytes.startsWith('HEAD')) {
+      assert.equal(body, '', `${what}: a HEAD answer has no body`);
+    } else {
+      assert.equal(Number(answer.headers['content-length']), answer.body.length, what);
+      assert.match(body, new RegExp(`^${status} [a-z ]+: [^\\n]+\\n$`), `${what}: one short line`);
+      assert.ok(body.length < 100, `${what}: a short reason`);
+    }
+    assert.ok(!body.includes(SECRET), `${what}: nothing outside the page comes back`);
+    if (status === 405)
+      assert.equal(answer.headers.allow, 'GET, HEAD', what);
+    await expectServing(index);
+    await expectServing(index + 1);
+  }
+  assert.equal(serverErrors, '', 'the server printed no error');
+});
+
+test('the page is served as a browser asks for it', async () => {
+  const index = fs.readFileSync(path.join(root, 'index.html'));
+  const wasm = fs.readFileSync(path.join(root, 'klondike.wasm'));
+  const cases = [
+    // [target, headers, file, gzipped, content type]
+    ['/', {}, 'index.html', false, 'text/html; charset=utf-8'],
+    ['/index.html?from=test', {}, 'index.html', false, 'text/html; charset=utf-8'],
+    ['/klondike%2ejs', {}, 'klondike.js', false, 'text/javascript; charset=utf-8'],
+    ['/klondike.wasm', { 'Accept-Encoding': 'gzip' }, 'klondike.wasm', true, 'application/wasm'],
+    ['/klondike.wasm', { 'Accept-Encoding': 'br, gzip;q=0' }, 'klondike.wasm', false, 'application/wasm'],
+  ];
+  for (const [target, headers, name, gzipped, type] of cases) {
+    const answer = await request('GET', target, headers);
+    assert.equal(answer.status, 200, target);
+    assert.equal(answer.headers['content-type'], type, target);
+    assert.equal(answer.headers['content-encoding'], gzipped ? 'gzip' : undefined, target);
+    const body = gzipped ? zlib.gunzipSync(answer.body) : answer.body;
+    assert.ok(body.equals(fs.readFileSync(path.join(root, name))), `${target} is ${name}`);
+  }
+  const head = await request('HEAD', '/klondike.wasm');
+  assert.equal(head.status, 200);
+  assert.equal(Number(head.headers['content-length']), wasm.length);
+  assert.equal(head.body.length, 0, 'a HEAD answer has no body');
+  const old = await send('GET / HTTP/1.0\r\n\r\n');
+  assert.equal(old.status, 200, 'HTTP/1.0 without a Host');
+  assert.ok(old.body.equals(index));
+});
+
+test('a rebuilt file is served new, and a file taken away is missing until it is back', async () => {
+  const file = path.join(root, 'index.html');
+  const before = fs.readFileSync(file);
+  const rebuilt = Buffer.concat([before, Buffer.from('<!-- rebuilt -->\n')]);
+  fs.writeFileSync(file, rebuilt);
+  for (const headers of [{}, { 'Accept-Encoding': 'gzip' }]) {
+    const answer = await request('GET', '/', headers);
+    const body = headers['Accept-Encoding'] ? zlib.gunzipSync(answer.body) : answer.body;
+    assert.ok(body.equals(rebuilt), 'the rebuilt page, plain and gzipped');
+  }
+  const js = path.join(root, 'klondike.js');
+  fs.renameSync(js, `${js}.away`);
+  const missing = await request('GET', '/klondike.js');
+  assert.equal(missing.status, 404);
+  fs.renameSync(`${js}.away`, js);
+  assert.equal((await request('GET', '/klondike.js')).status, 200);
+  assert.equal(server.exitCode, null);
+});
