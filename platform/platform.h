@@ -20,6 +20,11 @@ void platformYield();
    ignore colour keys. */
 void platformPrepareKeyedSurface(SDL_Surface *surface);
 
+/* Called once the video mode is set: where the display can go away under
+   the game (a desktop's X server), that ends the game at once, with a
+   failure status, instead of through the exit handler. */
+void platformWatchDisplay();
+
 /* keyboard.cpp: the keyboard as the console's buttons (desktop and browser).
    Each key of the table stands for one button; several keys may stand for
    the same one. */
