@@ -35,6 +35,19 @@ long long cpuMs(pid_t pid)
     return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
+// Waits up to the time given until the process takes less than a fifth of a
+// processor over a quarter of a second.
+bool waitIdle(pid_t pid, int ms)
+{
+    for (const long long deadline = nowMs() + ms; nowMs() < deadline;) {
+        const long long before = cpuMs(pid);
+        usleep(250000);
+        if (cpuMs(pid) - before < 50)
+            return true;
+    }
+    return false;
+}
+
 long long usedMs(const rusage &usage)
 {
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
@@ -68,7 +81,8 @@ TEST_P(DisplayLoss, endsTheGameAtOnceWithAFailureStatus)
     const std::string window = capture("DISPLAY=" + x.display + " timeout 20 xdotool search --sync --pid " +
                                        std::to_string(game.pid) + " 2>/dev/null");
     ASSERT_NE(window, "") << "the game opened no window\n" << game.describe();
-    usleep(500000); // the first deal on screen, the game waiting for a key
+    // the first deal on screen, the game waiting for a key
+    ASSERT_TRUE(waitIdle(game.pid, 10000)) << "the game never settled\n" << game.describe();
     ASSERT_FALSE(game.waitEnd(100)) << "the game ended before its display went away\n" << game.describe();
 
     const long long before = cpuMs(game.pid);
