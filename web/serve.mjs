@@ -130,7 +130,8 @@ function refuse(response, refusal, extraHeaders = {}) {
 }
 
 // A refusal written straight to a connection that has no response object
-// (a request the parser could not read, CONNECT, an upgrade); then it closes.
+// (a request the parser could not read, CONNECT); then it closes. A request
+// asking for a protocol upgrade is answered as a plain one.
 function refuseRaw(socket, refusal, extraHeaders = {}) {
   if (!socket.writable) {
     socket.destroy();
@@ -200,7 +201,6 @@ function guard(server) {
     refuseRaw(socket, refusal, refusal.status === 405 ? ALLOW : {});
   });
   server.on('connect', (request, socket) => refuseRaw(socket, wrongMethod(), ALLOW));
-  server.on('upgrade', (request, socket) => refuseRaw(socket, new Refusal(400, 'no protocol upgrades here')));
 }
 
 function listen(server, port) {

@@ -153,7 +153,6 @@ const BAD = [
   ['TRACE', 'TRACE / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', 405],
   ['CONNECT', 'CONNECT 127.0.0.1:1 HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n', 405],
   ['an unknown method', 'BREW / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', 405],
-  ['a protocol upgrade', 'GET / HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n', 400],
   ['a bad version', 'GET / HTTP/9.9.9\r\nHost: x\r\n\r\n', 400],
   ['a header without a colon', 'GET / HTTP/1.1\r\nHost x\r\n\r\n', 400],
   ['a missing file', get('/missing.js'), 404],
