@@ -20,10 +20,8 @@
 # sysroot and the libraries the static SDL libraries need at the end of the
 # link line.
 #
-# apt-get runs with a private configuration under build/console-sysroot/apt
-# (its own source list, lists, cache and an empty status file), made from the
-# machine's own entry for Debian's main suite; the machine's apt
-# configuration is never changed.
+# apt-get runs with the private configuration of scripts/console-apt.sh:
+# the machine's apt configuration is never changed.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -109,7 +107,8 @@ fi
 
 started=$SECONDS
 work="$base/work-$recipe_hash"
-logs="$work/logs"
+# the build's logs (each library's configure and make) stay in the sysroot
+logs="$sysroot/logs"
 rm -rf "$sysroot" "$work"
 mkdir -p "$sysroot/usr/include" "$sysroot/usr/lib" "$logs" "$work/src" "$work/deb"
 echo "console-sysroot: building the console's sysroot in ${sysroot#"$root"/}" >&2
@@ -129,39 +128,11 @@ export CFLAGS="-O2 $cpu_flags" CXXFLAGS="-O2 $cpu_flags"
 export CPPFLAGS="-I$sysroot/usr/include" LDFLAGS="-L$sysroot/usr/lib"
 export PKG_CONFIG_LIBDIR="$sysroot/usr/lib/pkgconfig" PKG_CONFIG_PATH=""
 
-# --- A private apt: Debian's main suite of this machine's release, from the
-# machine's own mirror entry (the security and updates suites have no source
-# lists there).
-codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
-[ -n "$codename" ] || fail "/etc/os-release names no release (VERSION_CODENAME): not a Debian machine?"
-mirror="$(apt-get indextargets --format '$(REPO_URI)' "Release: $codename" "Component: main" \
-    "Identifier: Packages" 2>/dev/null | head -n 1)"
-[ -n "$mirror" ] || fail "this machine's apt sources have no entry for Debian $codename main"
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-[ -f "$keyring" ] || fail "$keyring is missing (debian-archive-keyring): apt-get install debian-archive-keyring"
-apt_dir="$base/apt"
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/preferences.d" "$apt_dir/lists/partial" \
-    "$apt_dir/cache/archives/partial"
-cat >"$apt_dir/sources.list" <<EOF
-deb-src [signed-by=$keyring] $mirror $codename main
-deb [arch=armel signed-by=$keyring] $mirror $codename main
-EOF
-: >"$apt_dir/status"
-cat >"$apt_dir/apt.conf" <<EOF
-Dir::Etc::sourcelist "$apt_dir/sources.list";
-Dir::Etc::sourceparts "$apt_dir/sources.list.d";
-Dir::Etc::preferencesparts "$apt_dir/preferences.d";
-Dir::State::lists "$apt_dir/lists";
-Dir::State::status "$apt_dir/status";
-Dir::Cache "$apt_dir/cache";
-APT::Architecture "armel";
-APT::Architectures { "armel"; };
-APT::Sandbox::User "root";
-EOF
-export APT_CONFIG="$apt_dir/apt.conf"
-apt-get update -q >"$logs/apt-update.log" 2>&1 ||
-    fail "apt-get update of Debian $codename main (sources and armel) failed: see ${logs#"$root"/}/apt-update.log"
-
+# --- Debian's packages, through the private apt of scripts/console-apt.sh.
+echo "console-sysroot: fetching Debian's packages" >&2
+APT_CONFIG="$(bash "$root/scripts/console-apt.sh")" || exit 1
+export APT_CONFIG
+codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
 for package in $source_packages; do
     (cd "$work/src" && apt-get source -q "$package") >"$logs/source-$package.log" 2>&1 ||
         fail "Debian's source package $package could not be fetched with apt-get source ($codename main): see ${logs#"$root"/}/source-$package.log"
@@ -178,6 +149,10 @@ source_dir() {
     echo "${dirs[0]%/}"
 }
 
+progress() {
+    echo "console-sysroot: $1 (at $((SECONDS - started)) s)" >&2
+}
+
 # Runs one step of a library's build with its output in a log of its own.
 step() {
     local name="$1" dir="$2"
@@ -188,25 +163,25 @@ step() {
     }
 }
 
-echo "console-sysroot: zlib" >&2
+progress zlib
 dir="$(source_dir zlib)"
 step zlib "$dir" env CHOST="$host" CC="$cc" ./configure --static --prefix="$sysroot/usr"
 step zlib "$dir" make -j"$jobs" libz.a
 step zlib "$dir" make install
 
-echo "console-sysroot: libpng" >&2
+progress libpng
 dir="$(source_dir libpng1.6)"
 step libpng "$dir" ./configure --host="$host" --prefix="$sysroot/usr" CC="$cc" $png_options
 step libpng "$dir" make -j"$jobs"
 step libpng "$dir" make install
 
-echo "console-sysroot: SDL" >&2
+progress SDL
 dir="$(source_dir libsdl1.2)"
 step sdl "$dir" ./configure --host="$host" --prefix="$sysroot/usr" CC="$cc" $sdl_options
 step sdl "$dir" make -j"$jobs"
 step sdl "$dir" make install
 
-echo "console-sysroot: SDL_mixer" >&2
+progress SDL_mixer
 dir="$(source_dir sdl-mixer1.2)"
 step sdl-mixer "$dir" ./configure --host="$host" --prefix="$sysroot/usr" CC="$cc" \
     --with-sdl-prefix="$sysroot/usr" $mixer_options
@@ -215,7 +190,7 @@ mkdir -p "$dir/build"
 step sdl-mixer "$dir" make -j"$jobs" build/libSDL_mixer.la
 step sdl-mixer "$dir" make install-hdrs install-lib
 
-echo "console-sysroot: SDL_image and its image libraries (armel packages)" >&2
+progress "SDL_image and its image libraries (armel packages)"
 unpacked="$work/deb/unpacked"
 mkdir -p "$unpacked"
 for deb in "$work"/deb/*.deb; do
@@ -230,13 +205,13 @@ if [ -d "$unpacked/usr/include/$host" ]; then
 fi
 cp "$unpacked/usr/lib/$host"/*.a "$sysroot/usr/lib/"
 
-echo "console-sysroot: GoogleTest (for the tests' cross build)" >&2
+progress "GoogleTest (for the tests' cross build)"
 [ -f /usr/src/googletest/CMakeLists.txt ] ||
     fail "/usr/src/googletest is missing (Debian's googletest sources): bash scripts/setup.sh test installs it"
 step googletest "$work" cmake -S /usr/src/googletest -B "$work/googletest" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-toolchain.cmake" \
     -DCONSOLE_TOOLCHAIN_PREFIX="$host-" -DCONSOLE_SYSROOT="$sysroot" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sysroot/usr" -DCMAKE_INSTALL_LIBDIR=lib
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$sysroot/usr" -DCMAKE_INSTALL_LIBDIR=lib
 step googletest "$work" cmake --build "$work/googletest" -j "$jobs"
 step googletest "$work" cmake --install "$work/googletest"
 
@@ -265,7 +240,7 @@ EOF
 # Older recipes' sysroots are of no further use.
 for old in "$base"/*/; do
     old="${old%/}"
-    [ "$old" = "$sysroot" ] || [ "$old" = "$apt_dir" ] || rm -rf "$old"
+    [ "$old" = "$sysroot" ] || [ "$old" = "$base/apt" ] || rm -rf "$old"
 done
 rm -rf "$work"
 touch "$sysroot/.complete"
