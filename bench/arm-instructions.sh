@@ -25,6 +25,8 @@ command -v qemu-arm >/dev/null ||
 command -v gcc >/dev/null || fail "gcc is missing: bash scripts/setup.sh build installs it"
 
 sysroot="$(bash "$root/scripts/console-sysroot.sh")"
+# a build folder made against another sysroot is made anew
+grep -qxF "CONSOLE_SYSROOT:PATH=$sysroot" "$build/CMakeCache.txt" 2>/dev/null || rm -rf "$build"
 cmake -S "$root" -B "$build" -C "$sysroot/console.cmake" -DKLONDIKE_BENCH=ON -DKLONDIKE_TESTS=OFF >/dev/null
 cmake --build "$build" -j 8 --target klondike_pass_probe >/dev/null
 

@@ -133,13 +133,17 @@ echo "console-sysroot: fetching Debian's packages" >&2
 APT_CONFIG="$(bash "$root/scripts/console-apt.sh")" || exit 1
 export APT_CONFIG
 codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+# apt's first error line, shortened: "Failed to fetch URL  404  Not Found"
+apt_error() {
+    sed -n 's/^E: //p' "$1" | head -n 1 | sed 's/ \[IP: [^]]*\]//'
+}
 for package in $source_packages; do
     (cd "$work/src" && apt-get source -q "$package") >"$logs/source-$package.log" 2>&1 ||
-        fail "Debian's source package $package could not be fetched with apt-get source ($codename main): see ${logs#"$root"/}/source-$package.log"
+        fail "Debian's source package $package could not be fetched with apt-get source ($codename main: $(apt_error "$logs/source-$package.log")): see ${logs#"$root"/}/source-$package.log"
 done
 for package in $binary_packages; do
     (cd "$work/deb" && apt-get download -q "$package") >"$logs/download-$package.log" 2>&1 ||
-        fail "Debian's armel package $package could not be fetched with apt-get download ($codename main): see ${logs#"$root"/}/download-$package.log"
+        fail "Debian's armel package $package could not be fetched with apt-get download ($codename main: $(apt_error "$logs/download-$package.log")): see ${logs#"$root"/}/download-$package.log"
 done
 unset APT_CONFIG
 
