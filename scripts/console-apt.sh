@@ -20,8 +20,9 @@ fail() {
 
 codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
 [ -n "$codename" ] || fail "/etc/os-release names no release (VERSION_CODENAME): not a Debian machine?"
-mirror="$(apt-get indextargets --format '$(REPO_URI)' "Release: $codename" "Component: main" \
-    "Identifier: Packages" 2>/dev/null | head -n 1)"
+# what the machine's apt would fetch for that suite (its lists need not be there)
+mirror="$(apt-get --print-uris update 2>/dev/null |
+    sed -n "s|^'\(.*/\)dists/$codename/main/binary-[^/]*/Packages.*|\1|p" | head -n 1)"
 [ -n "$mirror" ] || fail "this machine's apt sources have no entry for Debian $codename main"
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 [ -f "$keyring" ] || fail "$keyring is missing (debian-archive-keyring): apt-get install debian-archive-keyring"
