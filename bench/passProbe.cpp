@@ -1,32 +1,34 @@
 // Instruction counts of one pass, under valgrind --tool=callgrind
 // --collect-atstart=no: each case below is collected on its own and dumped
-// under its name; bench/callgrind.sh runs it and prints the table.
+// under its name; bench/callgrind.sh runs it and prints the table. The
+// console's ARM build counts the same cases under qemu-arm
+// (bench/arm-instructions.sh, probeMarks.h).
 //
 // Every case is run once before it is measured, so that one-time work (the
 // logo decoded on the first presentation, SDL's blit maps) is not counted.
-#include <valgrind/callgrind.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "benchSupport.h"
 #include "input.h"
+#include "probeMarks.h"
 #include "render.h"
 #include "rules.h"
+
+static FILE *report;
 
 template <typename F>
 static void measure(const char *name, F work)
 {
     work();
-    CALLGRIND_TOGGLE_COLLECT;
+    probeStart();
     work();
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_DUMP_STATS_AT(name);
+    probeStop(report, name);
 }
 
 int main()
 {
-    FILE *report = silenceGameOutput();
+    report = silenceGameOutput();
     startBenchGame();
 
     measure("floor-memcpy", memcpyFloor);

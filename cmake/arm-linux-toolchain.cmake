@@ -11,6 +11,10 @@
 # SDL, SDL_image and SDL_mixer need in turn go at the end of the link line:
 #   -DCMAKE_CXX_STANDARD_LIBRARIES="-lpng -lz -lpthread -lm"
 #
+# On a Debian machine scripts/console-sysroot.sh builds such a sysroot for
+# Debian's arm-linux-gnueabi cross compiler; the console.cmake in it sets
+# all of the above:  cmake -S . -B build/console -C SYSROOT/console.cmake
+#
 # CONSOLE_TOOLCHAIN_PREFIX  the compilers' prefix, default "arm-linux-"
 #                           (arm-linux-gcc, arm-linux-g++, ...); it may hold a
 #                           directory: /opt/console/bin/arm-linux-

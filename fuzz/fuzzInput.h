@@ -34,7 +34,7 @@ inline MashOptions startFromHeader(const uint8_t *&data, size_t &size)
     uint8_t header[FUZZ_HEADER] = {0, 0, 0, 0, 0};
     for (size_t i = 0; i < FUZZ_HEADER && i < size; ++i)
         header[i] = data[i];
-    const size_t used = size < FUZZ_HEADER ? size : FUZZ_HEADER;
+    const size_t used = size < (size_t)FUZZ_HEADER ? size : (size_t)FUZZ_HEADER;
     data += used;
     size -= used;
     const uint32_t seed = header[0] | (header[1] << 8) | (header[2] << 16) | ((uint32_t)header[3] << 24);

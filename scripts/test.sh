@@ -9,6 +9,9 @@
 #                   FUZZ_SECONDS (default 30) from the seed corpus fuzz/corpus
 #   build/web       the browser build (emscripten) and its test in headless
 #                   Chromium
+#   build/console   the console's static ARM klondike.gpe and the tests, cross-
+#                   compiled against the sysroot of scripts/console-sysroot.sh
+#                   (built once per recipe) and run under qemu-arm-static
 #
 # Every configuration is run even when an earlier one fails; the script exits
 # non-zero if any failed. Usage: bash scripts/test.sh [config...]
@@ -25,11 +28,12 @@ flags_unsigned=(-DKLONDIKE_UNSIGNED_CHAR=ON)
 flags_fuzz=(-DKLONDIKE_FUZZ=ON -DKLONDIKE_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fuzz_seconds="${FUZZ_SECONDS:-30}"
 flags_web=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake")
+flags_console=(-DKLONDIKE_WERROR=ON) # and the sysroot's cache, added by its branch below
 
 if [ "$#" -gt 0 ]; then
     configs=("$@")
 else
-    configs=(release sanitize unsigned fuzz web)
+    configs=(release sanitize unsigned fuzz web console)
 fi
 
 # Any sanitizer report fails the test that saw it, in the test programs and
@@ -48,13 +52,26 @@ total_failed=0
 for config in "${configs[@]}"; do
     flags_name="flags_${config}[@]"
     if ! declare -p "flags_${config}" >/dev/null 2>&1; then
-        echo "test.sh: unknown configuration '$config' (release, sanitize, unsigned, fuzz, web)" >&2
+        echo "test.sh: unknown configuration '$config' (release, sanitize, unsigned, fuzz, web, console)" >&2
         exit 2
     fi
     dir="$root/build/$config"
     log="$dir/ctest.log"
     echo "=== $config: configure and build in build/$config"
     status=passed
+    if [ "$config" = console ]; then
+        # the cross build's sysroot first (its path on stdout); a build
+        # folder made against another sysroot is made anew
+        if ! command -v qemu-arm-static >/dev/null; then
+            echo "test.sh: qemu-arm-static is missing (the ARM emulator): bash scripts/setup.sh console installs it" >&2
+            summary+=("  console: FAILED (no qemu-arm-static)") && failed=1 && continue
+        fi
+        if ! sysroot="$(bash "$root/scripts/console-sysroot.sh")"; then
+            summary+=("  console: FAILED (sysroot)") && failed=1 && continue
+        fi
+        grep -qxF "CONSOLE_SYSROOT:PATH=$sysroot" "$dir/CMakeCache.txt" 2>/dev/null || rm -rf "$dir"
+        flags_console=(-C "$sysroot/console.cmake" -DKLONDIKE_WERROR=ON)
+    fi
     if ! cmake -S "$root" -B "$dir" -DKLONDIKE_TESTS=ON "${!flags_name}"; then
         status="FAILED (configure)"
     elif ! cmake --build "$dir" -j "$jobs"; then

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<char> readFile(const std::string &path)
+[[maybe_unused]] std::vector<char> readFile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << "cannot read " << path;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gameCommand.h"
 #include "input.h"
 #include "rules.h"
 #include "shell.h"
@@ -147,6 +148,8 @@ TEST(IdleProcessTest, TheRunningGameUsesNextToNoProcessorTimeWhileIdle)
     ASSERT_EQ(unlockpt(master), 0);
     const std::string slave = ptsname(master);
 
+    std::vector<std::string> command = gameCommand(KLONDIKE_GAME_PATH);
+    std::vector<char *> argv = argvOf(command);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -158,7 +161,7 @@ TEST(IdleProcessTest, TheRunningGameUsesNextToNoProcessorTimeWhileIdle)
         close(master);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(KLONDIKE_GAME_PATH, KLONDIKE_GAME_PATH, (char *)0);
+        execv(argv[0], argv.data());
         _exit(127);
     }
 

@@ -10,6 +10,12 @@
 // that records its working directory, its argument zero and its argument
 // count, then exits with LAUNCHER_STATUS. The machine's own /usr is never
 // touched.
+//
+// In the console's cross build this program and the game run under the ARM
+// emulator (gameCommand.h). The emulator catches every signal itself from
+// its start, so /proc cannot tell when SDL has its quit handlers: the game
+// then runs with the emulator's system call log, and a forked copy of this
+// program says so through the video-mode double.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +42,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "gameCommand.h"
 #include "launcherNamespace.h"
 #include "testSupport.h"
 #include "shell.h"
@@ -52,11 +59,18 @@ SDL_Surface *__real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
 
 // KLONDIKE_REFUSE_VIDEO_MODE=<file>: the request is written to the file and
 // refused the way SDL refuses a mode it has no room for.
+// KLONDIKE_VIDEO_MODE_SET=<file>: the file is made once a mode is set; SDL_Init
+// has made SDL's handlers for SIGINT and SIGTERM by then.
 SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
     const char *log = getenv("KLONDIKE_REFUSE_VIDEO_MODE");
-    if (!log)
-        return __real_SDL_SetVideoMode(width, height, bpp, flags);
+    if (!log) {
+        SDL_Surface *surface = __real_SDL_SetVideoMode(width, height, bpp, flags);
+        const char *set = getenv("KLONDIKE_VIDEO_MODE_SET");
+        if (surface && set)
+            close(open(set, O_WRONLY | O_CREAT, 0644));
+        return surface;
+    }
     if (FILE *f = fopen(log, "a")) {
         fprintf(f, "%dx%dx%d flags=0x%08x\n", width, height, bpp, (unsigned)flags);
         fclose(f);
@@ -168,6 +182,14 @@ bool catchesSignal(pid_t pid, int signal)
     return false;
 }
 
+// The emulator's system call log shows the game's own sigaction for the
+// signal with a handler (not a query, whose new action is NULL).
+bool logShowsHandler(const std::string &straceLog, int signal)
+{
+    return readFile(straceLog).find(std::string("rt_sigaction(SIG") + sigabbrev_np(signal) + ",0x") !=
+           std::string::npos;
+}
+
 bool running(pid_t pid)
 {
     siginfo_t info;
@@ -191,6 +213,8 @@ Outcome run(const Child &child)
         return outcome;
     }
     const std::string record = temp.path + "/launcher-record";
+    const std::string straceLog = temp.path + "/strace";
+    const std::string modeSet = temp.path + "/video-mode-set";
 
     const LauncherNamespace plan = LauncherNamespace::plan(
         temp.path + "/usr-overlay", "{ pwd; printf '%s\\n' \"$0\" \"$#\"; } > '" + record + "'\nexit " +
@@ -213,8 +237,12 @@ Outcome run(const Child &child)
     for (std::string &entry : env)
         envp.push_back(&entry[0]);
     envp.push_back(nullptr);
-    std::string program = child.program;
-    char *argv[] = {&program[0], nullptr};
+    // with a quit signal to send, the emulator (if any) logs the system calls
+    std::vector<std::string> command;
+    if (!child.program.empty())
+        command = gameCommand(child.program, child.quitSignal ? std::vector<std::string>{"-strace", "-D", straceLog}
+                                                              : std::vector<std::string>{});
+    std::vector<char *> argv = argvOf(command);
 
     int outPipe[2], errPipe[2], statusPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0 || pipe2(statusPipe, O_CLOEXEC) != 0) {
@@ -252,9 +280,11 @@ Outcome run(const Child &child)
                 size_t eq = entry.find('=');
                 setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
             }
+            if (child.quitSignal)
+                setenv("KLONDIKE_VIDEO_MODE_SET", modeSet.c_str(), 1);
             exit(child.body());
         }
-        execve(argv[0], argv, envp.data());
+        execve(argv[0], argv.data(), envp.data());
         writeAll(statusPipe[1], std::string("exec failed: ") + strerror(errno));
         _exit(127);
     }
@@ -274,7 +304,14 @@ Outcome run(const Child &child)
         outcome.skip = "no private mount namespace for the launcher (" + status.substr(6) + ")";
 
     if (child.quitSignal && outcome.skip.empty()) {
-        while (!catchesSignal(pid, child.quitSignal) && nowMs() < deadline && running(pid))
+        auto ready = [&] {
+            if (!runsUnderEmulator())
+                return catchesSignal(pid, child.quitSignal);
+            if (child.program.empty())
+                return access(modeSet.c_str(), F_OK) == 0;
+            return logShowsHandler(straceLog, child.quitSignal);
+        };
+        while (!ready() && nowMs() < deadline && running(pid))
             usleep(5000);
         kill(pid, child.quitSignal);
     }

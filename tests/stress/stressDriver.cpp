@@ -54,7 +54,9 @@ void zeroRecords()
     std::memset(&buttons, 0, sizeof buttons);
     quitRequested = 0;
     volume = 127;
-    resetKeyboard();
+#ifndef KLONDIKE_PLATFORM_CONSOLE
+    resetKeyboard(); // the console's platform layer has no keyboard
+#endif
 }
 
 const char *const BUTTON_NAMES[BUTTON_COUNT] = {

@@ -1,0 +1,69 @@
+// The same game on every build: each game of the fuzz target's seed corpus
+// (fuzz/corpus: a deal seed, the start options and a whole game's buttons)
+// played through the real dispatch prints, byte for byte, the transcript
+// recorded from the build machine's build in tests/data/transcripts. The
+// console's ARM build runs this too (under emulation), so its printed output
+// is the x86 build's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzzInput.h"
+#include "testSupport.h"
+
+namespace {
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SameGame : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(SameGame, printsTheRecordedTranscript)
+{
+    const std::string name = GetParam();
+    const std::string game = readFile(std::string(KLONDIKE_SOURCE_DIR) + "/fuzz/corpus/" + name + ".bin");
+    ASSERT_GT(game.size(), (size_t)FUZZ_HEADER) << "fuzz/corpus/" << name << ".bin";
+    const std::string expectedPath = std::string(KLONDIKE_SOURCE_DIR) + "/tests/data/transcripts/" + name + ".txt";
+    const std::string expected = readFile(expectedPath);
+
+    const uint8_t *data = (const uint8_t *)game.data();
+    size_t size = game.size();
+    std::string printed;
+    MashResult result;
+    {
+        StdoutCapture capture;
+        const MashOptions options = startFromHeader(data, size);
+        InputBytes bytes(data, size);
+        result = mash(bytes, options);
+        printed = capture.end();
+    }
+    EXPECT_EQ(result.fault, "") << "after " << result.lastAction;
+    if (printed != expected) {
+        const std::string actualPath = std::string(KLONDIKE_BINARY_DIR) + "/transcript-" + name + ".txt";
+        std::ofstream(actualPath, std::ios::binary) << printed;
+        const std::vector<std::string> got = splitLines(printed), want = splitLines(expected);
+        size_t line = 0;
+        while (line < got.size() && line < want.size() && got[line] == want[line])
+            ++line;
+        ADD_FAILURE() << "the output differs from " << expectedPath << " from line " << line + 1 << " on ("
+                      << (line < want.size() ? want[line] : "<end>") << " expected, "
+                      << (line < got.size() ? got[line] : "<end>") << " printed); the whole output is in "
+                      << actualPath;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SameGame,
+                         // two games won to the last card, one given up
+                         ::testing::Values("game-00", "game-03", "game-05"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param).replace(4, 1, "");
+                         });
+
+} // namespace
