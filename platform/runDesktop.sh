@@ -80,8 +80,8 @@ if [ -n "$compat" ]; then
     export SDL_RENDER_SCALE_QUALITY=nearest
     export SDL12COMPAT_USE_GAME_CONTROLLERS="${SDL12COMPAT_USE_GAME_CONTROLLERS-1}"
     # SDL 2's software renderer scales the table and X11's shared memory
-    # shows it: the OpenGL stack (Mesa) is never loaded, which costs four
-    # times the game's memory. KLONDIKE_ACCELERATED=1 lets SDL 2 choose.
+    # shows it: the OpenGL stack (Mesa, about 90 MiB more at the peak) is
+    # never loaded. KLONDIKE_ACCELERATED=1 lets SDL 2 choose.
     if [ "${KLONDIKE_ACCELERATED:-0}" = 0 ]; then
         export SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER-software}"
         export SDL_FRAMEBUFFER_ACCELERATION="${SDL_FRAMEBUFFER_ACCELERATION-0}"
