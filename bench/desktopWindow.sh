@@ -40,7 +40,9 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+# -noreset: the server would reset when each run's game, its last client,
+# goes, and a run starting meanwhile could not connect.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 150); do
     grep -q . "$tmp/display" 2>/dev/null && break
