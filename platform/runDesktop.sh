@@ -19,6 +19,10 @@
 #    table over the whole screen (a whole-number scale only where the screen
 #    is a whole multiple of 320x240, such as 1280x720 or 2560x1440);
 #  - scaling is nearest-neighbour (SDL12COMPAT_SCALE_METHOD, SDL_RENDER_SCALE_QUALITY);
+#  - SDL 2 scales with its software renderer (SDL_RENDER_DRIVER=software,
+#    SDL_FRAMEBUFFER_ACCELERATION=0): no OpenGL stack is loaded. With
+#    KLONDIKE_ACCELERATED=1 SDL 2 chooses its renderer (OpenGL where there is
+#    one); a renderer set in SDL_RENDER_DRIVER is left alone;
 #  - game controllers arrive in SDL's game-controller numbering
 #    (SDL12COMPAT_USE_GAME_CONTROLLERS=1), which platform/gamepad.cpp reads;
 #  - with no sound device at all, SDL's silent dummy audio driver is chosen:
@@ -75,6 +79,13 @@ if [ -n "$compat" ]; then
     export SDL12COMPAT_SCALE_METHOD=nearest
     export SDL_RENDER_SCALE_QUALITY=nearest
     export SDL12COMPAT_USE_GAME_CONTROLLERS="${SDL12COMPAT_USE_GAME_CONTROLLERS-1}"
+    # SDL 2's software renderer scales the table and X11's shared memory
+    # shows it: the OpenGL stack (Mesa, about 90 MiB more at the peak) is
+    # never loaded. KLONDIKE_ACCELERATED=1 lets SDL 2 choose.
+    if [ "${KLONDIKE_ACCELERATED:-0}" = 0 ]; then
+        export SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER-software}"
+        export SDL_FRAMEBUFFER_ACCELERATION="${SDL_FRAMEBUFFER_ACCELERATION-0}"
+    fi
     if [ -n "${KLONDIKE_SCALE-}" ]; then
         export SDL12COMPAT_WINDOW_SCALING="$KLONDIKE_SCALE"
     fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game into build/ (build/klondike) and
-# starts it. Any arguments are handed to the game (it ignores them), but for
-# --fullscreen, which keeps the full-screen mode instead of a window.
+# Installs what is missing for playing, builds the game into build/
+# (build/klondike) and starts it. Any arguments are handed to the game (it
+# ignores them), but for --fullscreen, which keeps the full-screen mode
+# instead of a window.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,7 +10,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Without a display there is nothing to play on: say so in one line before
 # installing and building anything.
 bash "$root/platform/runDesktop.sh" --check-display || exit 1
-bash "$root/scripts/setup.sh"
+# Only what playing needs: the compiler and build tools, SDL, and the
+# desktop's runtime (the tests and the browser build install their own).
+bash "$root/scripts/setup.sh" build sdl desktop
 
 cmake -S "$root" -B "$root/build" -DKLONDIKE_TESTS=OFF
 cmake --build "$root/build" --target klondike -j "$(nproc)"

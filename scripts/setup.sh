@@ -11,7 +11,8 @@
 # and its package-lock.json instead: its node_modules is installed with
 # 'npm ci' when it is missing or older than the lock file.
 #
-# Only what dpkg does not report as installed is installed. As root the
+# Only what dpkg does not report as installed (or as replaced by an installed
+# package that provides it and conflicts with it) is installed. As root the
 # missing packages are installed with apt-get (after one 'apt-get update');
 # as any other user the one command to run is printed and the script fails.
 set -euo pipefail
@@ -63,7 +64,20 @@ install_npm() {
     done
 }
 
+# An installed package that provides another and conflicts with it stands in
+# for it: a Node.js with npm built in provides npm and conflicts with Debian's
+# npm, which is then not wanted.
+replaced=" $(dpkg-query -W -f='${db:Status-Status}|${Provides}|${Conflicts}\n' 2>/dev/null |
+    awk -F'|' '$1 == "installed" {
+        n = split($2, provides, ","); split($3, conflicts, ",")
+        for (c in conflicts) { sub(/\(.*/, "", conflicts[c]); gsub(/ /, "", conflicts[c]); conflicting[conflicts[c]] = 1 }
+        for (i = 1; i <= n; i++) { sub(/\(.*/, "", provides[i]); gsub(/ /, "", provides[i]); if (provides[i] in conflicting) print provides[i] }
+        delete conflicting
+    }' | tr '\n' ' ') "
 installed() {
+    case "$replaced" in
+        *" $1 "*) return 0 ;;
+    esac
     [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = "installed" ]
 }
 

@@ -59,8 +59,11 @@ std::string LauncherNamespace::enter() const
             !writeProcFile("/proc/self/gid_map", gidMap))
             return std::string("user namespace maps: ") + strerror(errno);
     }
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("making / private: ") + strerror(errno);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        const int failure = errno;
+        return std::string("making / private: ") + strerror(failure) +
+               (failure == EINVAL ? " (/ is not a mount point, as in a chroot)" : "");
+    }
     if (mount("tmpfs", mountDir.c_str(), "tmpfs", 0, "mode=0755") != 0)
         return std::string("tmpfs: ") + strerror(errno);
     if (mkdir(upper.c_str(), 0755) != 0 || mkdir(upperGp2x.c_str(), 0755) != 0 ||

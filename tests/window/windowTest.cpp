@@ -257,8 +257,11 @@ protected:
         if (!game.skipLauncher.empty()) {
             // no launcher of ours: the hand-over fails and the game simply ends
             EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.describe();
-            std::printf("[ note     ] launcher not observed (%s): only the exit was\n",
-                        game.skipLauncher.c_str());
+            std::printf("[ note     ] launcher not observed (%s): the hand-over to %s failed here as on a "
+                        "desktop without the launcher, so this run proves that the game then ends by itself "
+                        "with status 0 (in the sanitize build, past its leak check at exit); it does not "
+                        "prove that the game starts the launcher, in /usr/gp2x with argument zero %s\n",
+                        game.skipLauncher.c_str(), LAUNCHER_PATH, LAUNCHER_PATH);
             return;
         }
         EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == LAUNCHER_STATUS)
