@@ -8,6 +8,12 @@ void platformTranslateEvent(SDL_Event *event)
     (void)event;
 }
 
+uint8_t platformNextEvent(SDL_Event *event)
+{
+    (void)event;
+    return 0;
+}
+
 int platformWaitEvent(SDL_Event *event)
 {
     return SDL_WaitEvent(event);
