@@ -3,6 +3,10 @@
 /* On the console joystick 0 is the console's own controls: nothing to
    translate, and SDL's wait is the idle wait. */
 
+void platformStart()
+{
+}
+
 void platformTranslateEvent(SDL_Event *event)
 {
     (void)event;

@@ -13,14 +13,27 @@ static uint8_t pointerShown = 0;
 static uint8_t pointerSeen = 0;
 static int pointerX = 0;
 static int pointerY = 0;
-static uint8_t motionWatched = 1;
+
+/* The dummy video driver has no display, and SDL would draw its pointer into
+   the screen's own pixels there. */
+static uint8_t onDummyDriver()
+{
+    char driver[32];
+    return SDL_VideoDriverName(driver, sizeof driver) && strcmp(driver, "dummy") == 0;
+}
 
 static void showPointer(uint8_t shown)
 {
     if (shown == pointerShown)
         return;
     pointerShown = shown;
-    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    if (!onDummyDriver())
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+uint8_t pointerVisible()
+{
+    return pointerShown;
 }
 
 /* A pointer that moves from where it was last seen is in use; the first
@@ -53,14 +66,17 @@ static void notePointerUse(const SDL_Event *event)
 }
 
 /* Motion matters while the pointer is hidden (a move shows it) and while its
-   button is held (a drag); otherwise it would only fill SDL's queue. */
-static void watchMotion()
+   button is held (a drag). Any other is dropped as it arrives, so that a
+   moving mouse cannot fill SDL's queue while a card slides. */
+static int SDLCALL keepEvent(const SDL_Event *event)
 {
-    const uint8_t watched = !pointerShown || pointerHeld();
-    if (watched != motionWatched) {
-        motionWatched = watched;
-        SDL_EventState(SDL_MOUSEMOTION, watched ? SDL_ENABLE : SDL_IGNORE);
-    }
+    return event->type != SDL_MOUSEMOTION || !pointerShown || pointerHeld();
+}
+
+/* (a new filter empties SDL's queue: nothing is queued yet) */
+void platformStart()
+{
+    SDL_SetEventFilter(keepEvent);
 }
 
 void platformTranslateEvent(SDL_Event *event)
@@ -68,7 +84,6 @@ void platformTranslateEvent(SDL_Event *event)
     notePointerUse(event);
     if (!translateKeyEvent(event) && !translatePointerEvent(event))
         translateGamepadEvent(event);
-    watchMotion();
 }
 
 uint8_t platformNextEvent(SDL_Event *event)
@@ -109,9 +124,7 @@ static uint8_t runtimeUsesControllers()
    the console's numbers there), so no gamepad is looked for. */
 uint8_t findGamepad()
 {
-    char driver[32];
-    const uint8_t dummy = SDL_VideoDriverName(driver, sizeof driver) && strcmp(driver, "dummy") == 0;
-    if (!dummy && SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0) && SDL_JoystickName(0))
+    if (!onDummyDriver() && SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0) && SDL_JoystickName(0))
         return runtimeUsesControllers() ? GAMEPAD_CONTROLLER : GAMEPAD_CLASSIC;
     return GAMEPAD_NONE;
 }

@@ -7,6 +7,9 @@
 #include <stdint.h>
 #include <SDL.h>
 
+/* Called once at start-up, before the first deal, with nothing queued. */
+void platformStart();
+
 /* Turns a desktop input event into the console's joystick button event in
    place; events that are already the console's pass unchanged. */
 void platformTranslateEvent(SDL_Event *event);
@@ -69,6 +72,10 @@ uint8_t pointerHeld();
 
 /* Forgets the gesture under way and the presses still queued. */
 void resetPointer();
+
+/* desktop.cpp: whether the mouse pointer is shown. Hidden at start-up, it is
+   shown while the mouse is used and hidden by a key or a gamepad button. */
+uint8_t pointerVisible();
 
 /* gamepad.cpp (desktop and browser): a standard game controller as the
    console's controls. The layout says how the controller's numbers arrive. */

@@ -18,6 +18,10 @@
    a display frame, so that a key press is taken at once. */
 static const unsigned int IDLE_POLL_MS = 8;
 
+void platformStart()
+{
+}
+
 void platformTranslateEvent(SDL_Event *event)
 {
     if (!translateKeyEvent(event) && !translatePointerEvent(event))
