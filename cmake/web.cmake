@@ -25,7 +25,7 @@ set(KLONDIKE_WEB_LINK_OPTIONS
   "-Wl,--wrap=SDL_SetColorKey,--wrap=SDL_UpdateRect"
   # The addresses of the game's records, as Module._table and the others:
   # the browser test reads the game from there.
-  "-Wl,--export=table,--export=cursor,--export=buttons"
+  "-Wl,--export=table,--export=cursor,--export=buttons,--export=volume"
   # The browser side of the platform layer: keys as the desktop reports them.
   "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js")
 target_link_options(klondike PRIVATE ${KLONDIKE_WEB_LINK_OPTIONS})

@@ -142,7 +142,7 @@ static int8_t stickDirection()
     return directionButton(dx, dy);
 }
 
-static void makeButtonEvent(SDL_Event *event, uint8_t type, uint8_t button, uint8_t which)
+static void makeButtonEvent(SDL_Event *event, int type, uint8_t button, uint8_t which)
 {
     SDL_memset(event, 0, sizeof *event);
     event->type = type;

@@ -197,7 +197,7 @@ static void drawMovedCursor(const Cursor &before, uint8_t always)
         updateFrame();
 }
 
-static void makeButtonEvent(SDL_Event *event, uint8_t type, uint8_t button)
+static void makeButtonEvent(SDL_Event *event, int type, uint8_t button)
 {
     SDL_memset(event, 0, sizeof *event);
     event->type = type;
