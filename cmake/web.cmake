@@ -61,4 +61,8 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_browser
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+  # The pointer (mouse, finger), the page's buttons and gamepads.
+  add_test(NAME web_pointer
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/pointer.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_pointer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 endif()
