@@ -52,310 +52,13 @@
 #include "render.h"
 #include "rules.h"
 #include "shell.h"
-#include "launcherNamespace.h"
+#include "realWindow.h"
 #include "testSupport.h"
-#include "xclose.h"
+#include "windowScreen.h"
 
 namespace {
 
-const char LAUNCHER_PATH[] = "/usr/gp2x/gp2xmenu";
-const int LAUNCHER_STATUS = 42;
 const int SKIP_STATUS = 77;
-
-long long nowMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
-}
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs a shell command and returns what it printed (standard output).
-std::string capture(const std::string &command)
-{
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char buffer[512];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-bool haveCommand(const char *name)
-{
-    return system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool haveTools()
-{
-    return haveCommand("Xvfb") && haveCommand("xdotool") && haveCommand("import") &&
-           std::filesystem::exists("/usr/share/doc/libsdl1.2-compat");
-}
-
-// Installs the tools through the project's setup script when any is missing.
-std::string ensureTools()
-{
-    if (haveTools())
-        return "";
-    const std::string setup = std::string("bash '") + KLONDIKE_SOURCE_DIR + "/scripts/setup.sh' desktop window";
-    const int status = system((setup + " >&2").c_str());
-    if (!haveTools())
-        return "the setup script could not install Xvfb, xdotool, ImageMagick and sdl12-compat (status " +
-               std::to_string(status) + ")";
-    return "";
-}
-
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char name[] = "/tmp/klondike-window-XXXXXX";
-        if (mkdtemp(name))
-            path = name;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-};
-
-// An X server of our own on a display number it picks itself.
-struct Xserver {
-    pid_t pid = -1;
-    std::string display;
-    std::string failure;
-
-    Xserver()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            failure = "no pipe";
-            return;
-        }
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", (char *)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p = {fds[0], POLLIN, 0};
-        const long long deadline = nowMs() + 15000;
-        while (nowMs() < deadline && number.find('\n') == std::string::npos) {
-            if (poll(&p, 1, 200) > 0) {
-                char c[16];
-                ssize_t n = read(fds[0], c, sizeof c);
-                if (n <= 0)
-                    break;
-                number.append(c, (size_t)n);
-            }
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos) {
-            failure = "Xvfb did not start";
-            stop();
-            return;
-        }
-        display = ":" + number.substr(0, number.find('\n'));
-    }
-    void stop()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-    ~Xserver() { stop(); }
-};
-
-// The game, started by the desktop's run command on our display.
-struct Game {
-    pid_t pid = -1;
-    int status = 0;
-    bool ended = false;
-    std::string skipLauncher; // why no launcher of ours could be put in place
-    std::string out, err, record;
-
-    Game(const TempDir &temp, const std::string &display,
-         const std::vector<std::pair<std::string, std::string>> &settings = {})
-    {
-        out = temp.path + "/stdout";
-        err = temp.path + "/stderr";
-        record = temp.path + "/launcher-record";
-        const LauncherNamespace plan = LauncherNamespace::plan(
-            temp.path + "/usr-overlay", "{ pwd; printf '%s\\n' \"$0\"; } > '" + record + "'\nexit " +
-                                            std::to_string(LAUNCHER_STATUS) + "\n");
-        mkdir(plan.mountDir.c_str(), 0755);
-        int statusPipe[2];
-        if (pipe2(statusPipe, O_CLOEXEC) != 0)
-            return;
-        fflush(stdout);
-        fflush(stderr);
-        pid = fork();
-        if (pid == 0) {
-            close(statusPipe[0]);
-            signal(SIGINT, SIG_DFL);
-            signal(SIGTERM, SIG_DFL);
-            const std::string failure = plan.enter();
-            if (!failure.empty()) {
-                const std::string text = "skip: " + failure;
-                if (write(statusPipe[1], text.data(), text.size()) < 0) {
-                }
-            }
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("KLONDIKE_SCALE");
-            unsetenv("SDL12COMPAT_WINDOW_SCALING");
-            for (const auto &setting : settings)
-                setenv(setting.first.c_str(), setting.second.c_str(), 1);
-            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(e, 2);
-            const std::string script = std::string(KLONDIKE_SOURCE_DIR) + "/platform/runDesktop.sh";
-            execl("/bin/bash", "bash", script.c_str(), KLONDIKE_GAME_PATH, (char *)nullptr);
-            _exit(127);
-        }
-        close(statusPipe[1]);
-        char buffer[512];
-        ssize_t n = read(statusPipe[0], buffer, sizeof buffer);
-        if (n > 6)
-            skipLauncher = std::string(buffer + 6, (size_t)n - 6);
-        close(statusPipe[0]);
-    }
-
-    // Waits up to the time given for the game to end.
-    bool waitEnd(int ms)
-    {
-        const long long deadline = nowMs() + ms;
-        while (!ended && nowMs() < deadline) {
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                ended = true;
-            else
-                usleep(20000);
-        }
-        return ended;
-    }
-    std::string describe() const
-    {
-        std::ostringstream text;
-        if (ended && WIFEXITED(status))
-            text << "exit status " << WEXITSTATUS(status);
-        else if (ended && WIFSIGNALED(status))
-            text << "killed by signal " << WTERMSIG(status);
-        else
-            text << "still running";
-        text << "\n--- stderr:\n" << readFile(err);
-        return text.str();
-    }
-    ~Game()
-    {
-        if (pid > 0 && !ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-// A screenshot reduced to the game's 320x240 pixels, as 5-6-5 colour values.
-struct Frame {
-    int scale = 0;
-    std::string problem; // empty when the window shows crisp square blocks
-    std::vector<uint16_t> pixels;
-    uint16_t at(int x, int y) const { return pixels[y * 320 + x]; }
-};
-
-uint16_t pack(const Rgb &c) { return (uint16_t)(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
-
-// Two 5-6-5 colours alike within one step of red and blue and two of green.
-// The runtimes round the blend of a sprite's half-transparent edge pixels
-// differently (sdl12-compat on SDL 2 in the window, classic SDL here), by at
-// most that much; any real difference (another card, the frame one column
-// off, a card missing) is many steps.
-bool alike(uint16_t a, uint16_t b)
-{
-    const int dr = (a >> 11) - (b >> 11), dg = ((a >> 5) & 63) - ((b >> 5) & 63), db = (a & 31) - (b & 31);
-    return dr >= -1 && dr <= 1 && dg >= -2 && dg <= 2 && db >= -1 && db <= 1;
-}
-
-Frame readShot(const std::string &path)
-{
-    Frame frame;
-    SDL_Surface *shot = IMG_Load(path.c_str());
-    if (!shot) {
-        frame.problem = std::string("no screenshot: ") + IMG_GetError();
-        return frame;
-    }
-    const int w = shot->w, h = shot->h;
-    if (w % 320 != 0 || h % 240 != 0 || w / 320 != h / 240) {
-        frame.problem = "the window is " + std::to_string(w) + "x" + std::to_string(h) +
-                        ", not a whole multiple of 320x240";
-        SDL_FreeSurface(shot);
-        return frame;
-    }
-    frame.scale = w / 320;
-    frame.pixels.resize(320 * 240);
-    int blurred = 0;
-    for (int y = 0; y < 240; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            const Rgb corner = pixelAt(shot, x * frame.scale, y * frame.scale);
-            frame.pixels[y * 320 + x] = pack(corner);
-            for (int dy = 0; dy < frame.scale; ++dy)
-                for (int dx = 0; dx < frame.scale; ++dx)
-                    if (!(pixelAt(shot, x * frame.scale + dx, y * frame.scale + dy) == corner))
-                        ++blurred;
-        }
-    }
-    if (blurred)
-        frame.problem = std::to_string(blurred) + " window pixels differ from their block";
-    SDL_FreeSurface(shot);
-    return frame;
-}
-
-// The screen this process has drawn, in the same form.
-std::vector<uint16_t> expectedScreen()
-{
-    std::vector<uint16_t> pixels(320 * 240);
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x)
-            pixels[y * 320 + x] = pack(pixelAt(screen, x, y));
-    return pixels;
-}
-
-int differences(const Frame &frame, const std::vector<uint16_t> &expected, std::string *first = nullptr)
-{
-    int count = 0;
-    for (int i = 0; i < 320 * 240; ++i) {
-        if (!alike(frame.pixels[i], expected[i])) {
-            if (count == 0 && first)
-                *first = "(" + std::to_string(i % 320) + ", " + std::to_string(i / 320) + ")";
-            ++count;
-        }
-    }
-    return count;
-}
 
 // Which card, drawn face up at (x, y), matches the frame there; kind 0 when
 // none does. Only the card's own pixels count (those it draws alike over
@@ -400,60 +103,6 @@ Card recognise(const Frame &frame, int16_t x, int16_t y, int *closest = nullptr)
 
 std::string cardName(Card c) { return "kind " + std::to_string(c.kind) + " num " + std::to_string(c.num); }
 
-struct GameWindow {
-    std::string display, id;
-
-    std::string xdotool(const std::string &args) const
-    {
-        return capture("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
-    }
-    bool find(int ms)
-    {
-        const long long deadline = nowMs() + ms;
-        while (nowMs() < deadline) {
-            std::string found = xdotool("search --name '^Klondike$'");
-            if (!found.empty()) {
-                id = found.substr(0, found.find('\n'));
-                xdotool("windowfocus " + id);
-                return true;
-            }
-            usleep(100000);
-        }
-        return false;
-    }
-    Frame shot(const std::string &path) const
-    {
-        capture("DISPLAY=" + display + " import -window " + id + " png:'" + path + "' 2>&1");
-        return readShot(path);
-    }
-    // Screenshots until one shows what is expected, for up to the time given.
-    Frame waitFor(const std::string &path, const std::vector<uint16_t> &expected, int ms) const
-    {
-        const long long deadline = nowMs() + ms;
-        Frame frame;
-        do {
-            frame = shot(path);
-            if (frame.problem.empty() && differences(frame, expected) == 0)
-                return frame;
-            usleep(100000);
-        } while (nowMs() < deadline);
-        return frame;
-    }
-    // Sends the window manager's close request, as a title bar's close
-    // button does.
-    bool close() const { return sendCloseRequest(display.c_str(), std::stoul(id)); }
-};
-
-SDL_Event keyEvent(Uint8 type, SDLKey key)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.key.type = type;
-    event.key.keysym.sym = key;
-    return event;
-}
-
 class RealWindow : public ::testing::Test {
 protected:
     TempDir temp;
@@ -490,11 +139,6 @@ protected:
         EXPECT_EQ(arg0, LAUNCHER_PATH);
     }
 };
-
-std::string savedShot(const std::string &name)
-{
-    return std::string(KLONDIKE_BINARY_DIR) + "/window-" + name + ".png";
-}
 
 TEST_F(RealWindow, dealRightArrowLAndEscapeInARealWindow)
 {
@@ -600,10 +244,6 @@ struct Action {
     bool step; // a direction tapped for one step of the cursor
 };
 
-int colourOf(Card c) { return c.kind / 3; }
-
-Card topOf(int c) { return table.columns[c][table.columnCount[c] - 1]; }
-
 void act(const Action &a)
 {
     StdoutCapture quiet;
@@ -611,15 +251,6 @@ void act(const Action &a)
     if (a.step)
         loopPass();
     pushAndDrain({keyEvent(SDL_KEYUP, a.key)});
-}
-
-// Deals the game of a seed here, as the real program does with fixedDeal/.
-void dealSeed(uint32_t seed)
-{
-    fixedTicks = {seed, 1, 1, 0, 1};
-    StdoutCapture quiet;
-    std::memset(&buttons, 0, sizeof buttons);
-    startNewGame();
 }
 
 // Plays a seed's game here and lists the keys of the scenario; empty when
@@ -645,36 +276,21 @@ std::vector<Action> planFor(uint32_t seed)
         return {};
     play({SDLK_r, false});
     // then a card onto another column, and that pair onto a third
-    for (int s = 0; s < 7; ++s) {
-        for (int t = 0; t < 7; ++t) {
-            if (s == t || !table.columnCount[s] || !table.columnCount[t])
-                continue;
-            const Card x = topOf(s), y = topOf(t);
-            if (x.num + 1 != y.num || colourOf(x) == colourOf(y) || x.num == 0)
-                continue;
-            for (int u = 0; u < 7; ++u) {
-                if (u == s || u == t || !table.columnCount[u])
-                    continue;
-                const Card z = topOf(u);
-                if (z.num != y.num + 1 || colourOf(z) == colourOf(y))
-                    continue;
-                if (!moveTo(s))
-                    return {};
-                play({SDLK_b, false});
-                if (!table.holding || !moveTo(t))
-                    return {};
-                play({SDLK_b, false});
-                if (table.holding || topOf(t).num != x.num)
-                    return {};
-                play({SDLK_UP, true});
-                play({SDLK_b, false});
-                if (!table.holding || table.handCount != 2 || !moveTo(u))
-                    return {};
-                return keys;
-            }
-        }
-    }
-    return {};
+    const RunOfTwo run = findRunOfTwo();
+    if (run.s < 0 || !moveTo(run.s))
+        return {};
+    const Card x = topOf(run.s);
+    play({SDLK_b, false});
+    if (!table.holding || !moveTo(run.t))
+        return {};
+    play({SDLK_b, false});
+    if (table.holding || topOf(run.t).num != x.num)
+        return {};
+    play({SDLK_UP, true});
+    play({SDLK_b, false});
+    if (!table.holding || table.handCount != 2 || !moveTo(run.u))
+        return {};
+    return keys;
 }
 
 TEST_F(RealWindow, aGameInProgressIsDrawnAsTheGameDrawsIt)
