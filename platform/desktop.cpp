@@ -65,18 +65,25 @@ static void notePointerUse(const SDL_Event *event)
     }
 }
 
-/* Motion matters while the pointer is hidden (a move shows it) and while its
-   button is held (a drag). Any other is dropped as it arrives, so that a
-   moving mouse cannot fill SDL's queue while a card slides. */
-static int SDLCALL keepEvent(const SDL_Event *event)
+int SDLCALL keepPointerEvent(const SDL_Event *event)
 {
     return event->type != SDL_MOUSEMOTION || !pointerShown || pointerHeld();
 }
 
-/* (a new filter empties SDL's queue: nothing is queued yet) */
+/* sdl12-compat reports itself as 1.2.50 or later. */
+static uint8_t onSdl12Compat()
+{
+    const SDL_version *version = SDL_Linked_Version();
+    return version->major == 1 && version->minor == 2 && version->patch >= 50;
+}
+
+/* Under sdl12-compat, the desktop's runtime, the events of no use are
+   dropped as they arrive. Classic SDL would empty its queue on setting a
+   filter, losing what came during start-up (a quit request among them). */
 void platformStart()
 {
-    SDL_SetEventFilter(keepEvent);
+    if (onSdl12Compat())
+        SDL_SetEventFilter(keepPointerEvent);
 }
 
 void platformTranslateEvent(SDL_Event *event)
@@ -105,12 +112,11 @@ void platformPrepareKeyedSurface(SDL_Surface *surface)
     (void)surface;
 }
 
-/* sdl12-compat reports itself as 1.2.50 or later; with its game-controller
-   setting on, pads arrive in the game-controller numbering. */
+/* With sdl12-compat's game-controller setting on, pads arrive in the
+   game-controller numbering. */
 static uint8_t runtimeUsesControllers()
 {
-    const SDL_version *version = SDL_Linked_Version();
-    if (version->major != 1 || version->minor != 2 || version->patch < 50)
+    if (!onSdl12Compat())
         return 0;
     const char *setting = getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
     if (!setting || !*setting)

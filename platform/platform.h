@@ -77,6 +77,12 @@ void resetPointer();
    shown while the mouse is used and hidden by a key or a gamepad button. */
 uint8_t pointerVisible();
 
+/* desktop.cpp: whether an event arriving is of use. A move is only while the
+   pointer is hidden (it shows it) or its button is held (a drag); any other
+   would only fill SDL's queue, while a card slides, with what is of no use.
+   SDL's event filter on the desktop's runtime. */
+int SDLCALL keepPointerEvent(const SDL_Event *event);
+
 /* gamepad.cpp (desktop and browser): a standard game controller as the
    console's controls. The layout says how the controller's numbers arrive. */
 enum {

@@ -747,10 +747,9 @@ TEST_F(PointerPlay, showsWhileTheMouseIsUsed)
     });
     EXPECT_TRUE(start.sameTable(GameState::now()));
 
-    platformStart();
-    SDL_EventFilter keep = SDL_GetEventFilter();
-    ASSERT_NE(keep, nullptr);
+    auto keep = keepPointerEvent;
     SDL_Event move = mouseMotion({50, 50});
+    pushAndDrain({key(SDLK_F5), keyUp});
     EXPECT_EQ(keep(&move), 1) << "the pointer is hidden: a move would show it";
     printedBy([&] { pushAndDrain({mouseMotion({51, 50})}); });
     ASSERT_TRUE(pointerVisible());
@@ -761,7 +760,6 @@ TEST_F(PointerPlay, showsWhileTheMouseIsUsed)
     EXPECT_EQ(keep(&move), 1) << "a drag needs them";
     printedBy([&] { pushAndDrain({mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, {110, 27})}); });
     EXPECT_EQ(keep(&move), 0);
-    SDL_SetEventFilter(nullptr);
 }
 
 } // namespace
