@@ -1,7 +1,8 @@
-/* A game controller as the console's controls: the d-pad and the
-   left stick as the stick, the face buttons as A, B, X and Y where a player
-   finds them (bottom A, right B, left X, top Y), the shoulders as L and R,
-   start and back as START and SELECT, the left stick's click as the stick's.
+/* A game controller as the console's controls, on the desktop and in the
+   browser: the d-pad and the left stick as the stick, the face buttons as A,
+   B, X and Y where a player finds them (bottom A, right B, left X, top Y),
+   the shoulders as L and R, start and back as START and SELECT, the left
+   stick's click as the stick's.
 
    Like the console's stick, the d-pad and the left stick each give one of
    eight directions or none; a change of direction is the old direction's
