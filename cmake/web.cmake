@@ -25,7 +25,7 @@ set(KLONDIKE_WEB_LINK_OPTIONS
   "-Wl,--wrap=SDL_SetColorKey,--wrap=SDL_UpdateRect"
   # The addresses of the game's records, as Module._table and the others:
   # the browser test reads the game from there.
-  "-Wl,--export=table,--export=cursor,--export=buttons"
+  "-Wl,--export=table,--export=cursor,--export=buttons,--export=volume"
   # The browser side of the platform layer: keys as the desktop reports them.
   "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js")
 target_link_options(klondike PRIVATE ${KLONDIKE_WEB_LINK_OPTIONS})
@@ -65,4 +65,8 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_server
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/server.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_server PROPERTIES TIMEOUT 120)
+  # The pointer (mouse, finger), the page's buttons and gamepads.
+  add_test(NAME web_pointer
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/pointer.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_pointer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 endif()

@@ -45,13 +45,15 @@ static void drawPeek()
     if (cursor.moveArea != AREA_COLUMNS || r < 0 || r >= table.columnCount[c])
         return;
     const Card card = table.columns[c][r];
-    drawCard(screen, (int16_t)(46 * c + 4), (int16_t)(11 * r + 57), card.kind, card.num, 1);
-    blitSprite(SPRITE_FRAME, screen, (int16_t)(46 * c + 3), (int16_t)(11 * r + 56));
+    const int16_t x = columnCardX(c);
+    const int16_t y = columnCardY(r);
+    drawCard(screen, x, y, card.kind, card.num, 1);
+    blitSprite(SPRITE_FRAME, screen, frameX(x), frameY(y));
 }
 
 void updateFrame()
 {
-    blit(backBuffer, screen, 0, 0, 0, 0, 320, 240);
+    blit(backBuffer, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     if (buttons.dx != 0 || buttons.dy != 0)
         SDL_Delay(50);
     stepCursor();
@@ -70,15 +72,15 @@ void drawCursor()
     const int c = cursor.cursorColumn;
     if (table.holding) {
         const SpriteRect arrow = dropHand((uint8_t)c, 0) ? SPRITE_ARROW_WHITE : SPRITE_ARROW_BLACK;
-        blitSprite(arrow, screen, (int16_t)(46 * c + 17), (int16_t)(11 * table.columnCount[c] + 96));
+        blitSprite(arrow, screen, arrowX(c), arrowY(table.columnCount[c]));
         return;
     }
     if (cursor.moveArea == AREA_FOUNDATIONS) {
-        blitSprite(SPRITE_FRAME, screen, (int16_t)(46 * cursor.foundationCursor + 141), 2);
+        blitSprite(SPRITE_FRAME, screen, frameX(foundationCardX(cursor.foundationCursor)), frameY(TOP_ROW_Y));
         return;
     }
-    const int16_t x = (int16_t)(46 * c + 3);
-    const int16_t y = (int16_t)(11 * cursor.cursorRow + 56);
+    const int16_t x = frameX(columnCardX(c));
+    const int16_t y = frameY(columnCardY(cursor.cursorRow));
     if (cursor.cursorRow < table.columnCount[c] - 1)
         blitSprite(SPRITE_FRAME_HEAD, screen, x, y);
     else

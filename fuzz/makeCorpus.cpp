@@ -1,10 +1,12 @@
 // Writes the fuzz target's seed corpus: real games, played through the same
-// driver by a simple player that looks at the table after every step. It
+// driver by a simple player that looks at the table after every step, once
+// with the buttons and once with the mouse (clicks and right-clicks). It
 // sends cards up to the foundations, moves runs that uncover a covered card,
 // plays the waste card onto the columns and otherwise turns the deck, until
 // the game is won or nothing moves for a whole round of the deck.
 //
-// Usage: klondike_fuzz_corpus DIR [GAMES]   (writes DIR/game-NN.bin)
+// Usage: klondike_fuzz_corpus DIR [GAMES]
+//        (writes DIR/game-NN.bin and DIR/pointer-game-NN.bin)
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -20,15 +22,37 @@
 namespace {
 
 // The action bytes of the driver: 0..18 press a button, 19..37 release it,
-// 76 a loop pass.
+// 76 a loop pass; 147 and 148 a mouse button down and up, followed by the
+// place (x as 340/256 of a byte, y as 260/256), the button (under 160 the
+// left one, up to 207 the right one) and, for the left one going down, the
+// time since the last press in 4 ms.
 const uint8_t PASS = 76;
+const uint8_t MOUSE_DOWN = 147, MOUSE_UP = 148;
+const uint8_t LEFT = 0, RIGHT = 160;
 uint8_t down(int button) { return (uint8_t)button; }
 uint8_t up(int button) { return (uint8_t)(19 + button); }
+uint8_t xByte(int x) { return (uint8_t)((x * 256 + 170) / 340); }
+uint8_t yByte(int y) { return (uint8_t)((y * 256 + 130) / 260); }
+
+// Points of the table where the pointer plays: the middle of the stock, the
+// waste, a column's last card (or empty place) and the strip of a covered
+// card.
+const int STOCK[2] = {22, 27}, WASTE[2] = {64, 27}, EMPTY_TABLE[2] = {110, 27};
+int columnX(int c) { return 46 * c + 22; }
+int cardY(int c, int r)
+{
+    const int last = table.columnCount[c] - 1;
+    return r >= last ? 11 * (last > 0 ? last : 0) + 81 : 11 * r + 62;
+}
 
 class Player {
 public:
+    explicit Player(bool pointer) : byPointer(pointer) {}
+
     std::vector<uint8_t> bytes;
     std::string fault;
+    // plays with the mouse instead of the buttons
+    bool byPointer;
 
     void send(std::vector<uint8_t> actions)
     {
@@ -42,6 +66,25 @@ public:
     }
 
     void tap(int button) { send({down(button), up(button)}); }
+
+    // A second after the press before: never a double click.
+    void click(int x, int y)
+    {
+        send({MOUSE_DOWN, xByte(x), yByte(y), LEFT, 250, MOUSE_UP, xByte(x), yByte(y), LEFT});
+    }
+    void rightClick(int x, int y)
+    {
+        send({MOUSE_DOWN, xByte(x), yByte(y), RIGHT, MOUSE_UP, xByte(x), yByte(y), RIGHT});
+    }
+    void putBack()
+    {
+        if (!table.holding)
+            return;
+        if (byPointer)
+            click(EMPTY_TABLE[0], EMPTY_TABLE[1]);
+        else
+            tap(BUTTON_X);
+    }
 
     // Holds a direction for passes until `done` or a few passes.
     template <typename Done>
@@ -107,15 +150,23 @@ public:
         for (int c = 0; c < 7; ++c) {
             const int n = table.columnCount[c];
             if (n > 0 && fitsFoundation(table.columns[c][n - 1])) {
-                toColumn(c);
-                tap(BUTTON_R);
+                if (byPointer) {
+                    rightClick(columnX(c), cardY(c, n - 1));
+                } else {
+                    toColumn(c);
+                    tap(BUTTON_R);
+                }
                 return true;
             }
         }
         if (table.isDeck && fitsFoundation(table.deck[table.deckPos])) {
-            toColumns();
-            tap(BUTTON_Y);
-            tap(BUTTON_R);
+            if (byPointer) {
+                rightClick(WASTE[0], WASTE[1]);
+            } else {
+                toColumns();
+                tap(BUTTON_Y);
+                tap(BUTTON_R);
+            }
             return true;
         }
         return false;
@@ -136,15 +187,21 @@ public:
                     continue;
                 if (table.columnCount[t] == 0 && r == 0)
                     continue;
-                toColumn(c);
-                toRow(r);
-                tap(BUTTON_B);
-                if (!table.holding)
-                    return false;
-                hold(BUTTON_RIGHT, [t] { return cursor.cursorColumn == t; });
-                tap(BUTTON_B);
-                if (table.holding)
-                    tap(BUTTON_X);
+                if (byPointer) {
+                    click(columnX(c), cardY(c, r));
+                    if (!table.holding)
+                        return false;
+                    click(columnX(t), cardY(t, table.columnCount[t]));
+                } else {
+                    toColumn(c);
+                    toRow(r);
+                    tap(BUTTON_B);
+                    if (!table.holding)
+                        return false;
+                    hold(BUTTON_RIGHT, [t] { return cursor.cursorColumn == t; });
+                    tap(BUTTON_B);
+                }
+                putBack();
                 return true;
             }
         }
@@ -158,12 +215,16 @@ public:
         for (int t = 0; t < 7; ++t) {
             if (!fitsColumn(table.deck[table.deckPos], t))
                 continue;
-            toColumns();
-            tap(BUTTON_Y);
-            hold(BUTTON_RIGHT, [t] { return cursor.cursorColumn == t; });
-            tap(BUTTON_B);
-            if (table.holding)
-                tap(BUTTON_X);
+            if (byPointer) {
+                click(WASTE[0], WASTE[1]);
+                click(columnX(t), cardY(t, table.columnCount[t]));
+            } else {
+                toColumns();
+                tap(BUTTON_Y);
+                hold(BUTTON_RIGHT, [t] { return cursor.cursorColumn == t; });
+                tap(BUTTON_B);
+            }
+            putBack();
             return true;
         }
         return false;
@@ -187,7 +248,10 @@ public:
             }
             if (table.deckCount == 0 || ++idleTurns > table.deckCount + 1)
                 break;
-            tap(BUTTON_L);
+            if (byPointer)
+                click(STOCK[0], STOCK[1]);
+            else
+                tap(BUTTON_L);
         }
         cardsUp = onFoundations();
         // a peek, the volume, and the quit at the end
@@ -205,6 +269,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s DIR [GAMES]\n", argv[0]);
         return 2;
     }
+    // as many again played with the mouse
     const int games = argc > 2 ? std::atoi(argv[2]) : 8;
     std::fflush(stdout);
     const int keep = dup(1);
@@ -215,18 +280,21 @@ int main(int argc, char **argv)
     if (!startSystem())
         return 1;
     int failures = 0;
-    for (int g = 0; g < games; ++g) {
-        const uint32_t seed = 1000u + 7919u * (uint32_t)g;
+    for (int g = 0; g < 2 * games; ++g) {
+        const uint32_t seed = 1000u + 7919u * (uint32_t)(g % games);
         std::vector<uint8_t> header = {(uint8_t)seed, (uint8_t)(seed >> 8), (uint8_t)(seed >> 16),
                                        (uint8_t)(seed >> 24), 0};
         const uint8_t *h = header.data();
         size_t hs = header.size();
         startFromHeader(h, hs);
-        Player player;
+        Player player(g >= games);
         player.play();
         const int up = player.cardsUp;
         char path[4096];
-        std::snprintf(path, sizeof path, "%s/game-%02d.bin", argv[1], g);
+        if (g < games)
+            std::snprintf(path, sizeof path, "%s/game-%02d.bin", argv[1], g);
+        else
+            std::snprintf(path, sizeof path, "%s/pointer-game-%02d.bin", argv[1], g - games);
         FILE *f = std::fopen(path, "wb");
         if (!f) {
             std::fprintf(stderr, "cannot write %s\n", path);

@@ -3,9 +3,19 @@
 /* On the console joystick 0 is the console's own controls: nothing to
    translate, and SDL's wait is the idle wait. */
 
+void platformStart()
+{
+}
+
 void platformTranslateEvent(SDL_Event *event)
 {
     (void)event;
+}
+
+uint8_t platformNextEvent(SDL_Event *event)
+{
+    (void)event;
+    return 0;
 }
 
 int platformWaitEvent(SDL_Event *event)

@@ -1,7 +1,8 @@
-/* A desktop game controller as the console's controls: the d-pad and the
-   left stick as the stick, the face buttons as A, B, X and Y where a player
-   finds them (bottom A, right B, left X, top Y), the shoulders as L and R,
-   start and back as START and SELECT, the left stick's click as the stick's.
+/* A game controller as the console's controls, on the desktop and in the
+   browser: the d-pad and the left stick as the stick, the face buttons as A,
+   B, X and Y where a player finds them (bottom A, right B, left X, top Y),
+   the shoulders as L and R, start and back as START and SELECT, the left
+   stick's click as the stick's.
 
    Like the console's stick, the d-pad and the left stick each give one of
    eight directions or none; a change of direction is the old direction's
@@ -9,9 +10,6 @@
    pushed once it leaves a dead zone around its centre, and as let go once it
    comes back well inside; between the axes, a push within 22.5 degrees of a
    diagonal is that diagonal. */
-#include <stdlib.h>
-#include <string.h>
-
 #include "input.h"
 #include "platform.h"
 
@@ -30,8 +28,9 @@ static const int8_t classicButtons[] = {
     -1             /* 10 right stick */
 };
 
-/* The game-controller numbering; 11 to 14 are the d-pad. */
-enum { PAD_DPAD_UP = 11, PAD_DPAD_DOWN = 12, PAD_DPAD_LEFT = 13, PAD_DPAD_RIGHT = 14 };
+/* The game-controller numbering; 11 to 14 are the d-pad (up, down, left,
+   right). */
+enum { CONTROLLER_DPAD = 11 };
 static const int8_t controllerButtons[] = {
     BUTTON_A,      /* 0 bottom */
     BUTTON_B,      /* 1 right */
@@ -44,6 +43,24 @@ static const int8_t controllerButtons[] = {
     -1,            /* 8 right stick */
     BUTTON_L,      /* 9 left shoulder */
     BUTTON_R       /* 10 right shoulder */
+};
+
+/* The browser's standard mapping; 12 to 15 are the d-pad (up, down, left,
+   right), the triggers stand for nothing. */
+enum { BROWSER_DPAD = 12 };
+static const int8_t browserButtons[] = {
+    BUTTON_A,      /* 0 bottom */
+    BUTTON_B,      /* 1 right */
+    BUTTON_X,      /* 2 left */
+    BUTTON_Y,      /* 3 top */
+    BUTTON_L,      /* 4 left shoulder */
+    BUTTON_R,      /* 5 right shoulder */
+    -1,            /* 6 left trigger */
+    -1,            /* 7 right trigger */
+    BUTTON_SELECT, /* 8 back */
+    BUTTON_START,  /* 9 start */
+    BUTTON_CLICK,  /* 10 left stick */
+    -1             /* 11 right stick */
 };
 
 /* The stick's dead zone, in axis units (full scale 32767): a push counts
@@ -76,33 +93,10 @@ void setGamepadLayout(uint8_t newLayout)
     dpadBits = 0;
 }
 
-/* sdl12-compat reports itself as 1.2.50 or later; with its game-controller
-   setting on, pads arrive in the game-controller numbering. */
-static uint8_t runtimeUsesControllers()
-{
-    const SDL_version *version = SDL_Linked_Version();
-    if (version->major != 1 || version->minor != 2 || version->patch < 50)
-        return 0;
-    const char *setting = getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
-    if (!setting || !*setting)
-        return 0;
-    return strcmp(setting, "0") != 0 && strcmp(setting, "false") != 0 &&
-           strcmp(setting, "no") != 0;
-}
-
-/* A desktop has no console controls: an open joystick 0 is a gamepad. With
-   the dummy video driver nobody is playing (the tests drive joystick 0 with
-   the console's numbers there), so no gamepad is looked for. */
 uint8_t detectGamepad()
 {
-    if (detected)
-        return layout;
-    char driver[32];
-    const uint8_t dummy = SDL_VideoDriverName(driver, sizeof driver) && strcmp(driver, "dummy") == 0;
-    uint8_t found = GAMEPAD_NONE;
-    if (!dummy && SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0) && SDL_JoystickName(0))
-        found = runtimeUsesControllers() ? GAMEPAD_CONTROLLER : GAMEPAD_CLASSIC;
-    setGamepadLayout(found);
+    if (!detected)
+        setGamepadLayout(findGamepad());
     return layout;
 }
 
@@ -149,7 +143,7 @@ static int8_t stickDirection()
     return directionButton(dx, dy);
 }
 
-static void makeButtonEvent(SDL_Event *event, uint8_t type, uint8_t button, uint8_t which)
+static void makeButtonEvent(SDL_Event *event, int type, uint8_t button, uint8_t which)
 {
     SDL_memset(event, 0, sizeof *event);
     event->type = type;
@@ -184,15 +178,25 @@ static void translateButton(SDL_Event *event)
 {
     const uint8_t number = event->jbutton.button;
     const uint8_t down = event->type == SDL_JOYBUTTONDOWN;
-    if (layout == GAMEPAD_CONTROLLER && number >= PAD_DPAD_UP && number <= PAD_DPAD_RIGHT) {
+    const int dpad = layout == GAMEPAD_CONTROLLER ? CONTROLLER_DPAD
+                     : layout == GAMEPAD_BROWSER  ? BROWSER_DPAD
+                                                  : -1;
+    if (dpad >= 0 && number >= dpad && number < dpad + 4) {
         static const uint8_t bits[] = { SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT };
-        const uint8_t bit = bits[number - PAD_DPAD_UP];
+        const uint8_t bit = bits[number - dpad];
         dpadBits = (uint8_t)(down ? (dpadBits | bit) : (dpadBits & ~bit));
         changeDirection(event, &dpadButton, hatDirection(dpadBits));
         return;
     }
-    const int8_t *table = layout == GAMEPAD_CONTROLLER ? controllerButtons : classicButtons;
-    const uint8_t count = layout == GAMEPAD_CONTROLLER ? sizeof controllerButtons : sizeof classicButtons;
+    const int8_t *table = classicButtons;
+    uint8_t count = sizeof classicButtons;
+    if (layout == GAMEPAD_CONTROLLER) {
+        table = controllerButtons;
+        count = sizeof controllerButtons;
+    } else if (layout == GAMEPAD_BROWSER) {
+        table = browserButtons;
+        count = sizeof browserButtons;
+    }
     const int8_t button = number < count ? table[number] : (int8_t)-1;
     if (button < 0)
         event->type = SDL_NOEVENT;

@@ -1,14 +1,24 @@
 /* What stands in for the console where the game runs elsewhere: the desktop's
-   keyboard and gamepads as the console's buttons, and the idle wait. */
+   and the browser's keyboard, pointer and gamepads as the console's buttons,
+   and the idle wait. */
 #ifndef PLATFORM_H
 #define PLATFORM_H
 
 #include <stdint.h>
 #include <SDL.h>
 
+/* Called once at start-up, before the first deal, with nothing queued. */
+void platformStart();
+
 /* Turns a desktop input event into the console's joystick button event in
    place; events that are already the console's pass unchanged. */
 void platformTranslateEvent(SDL_Event *event);
+
+/* The next of the button events that the event last translated stands for
+   beyond the first (a click may be several presses in a row), or 0 when
+   there is none. They never pass through SDL's queue, so none is lost to a
+   full queue and none comes after an event queued later. */
+uint8_t platformNextEvent(SDL_Event *event);
 
 /* Blocks until an event is queued and takes it. Returns 0 on an error. */
 int platformWaitEvent(SDL_Event *event);
@@ -49,21 +59,54 @@ uint8_t translateKeyEvent(SDL_Event *event);
 /* Forgets which keys are down. */
 void resetKeyboard();
 
-/* gamepad.cpp (desktop only): a standard game controller as the console's
-   controls. The layout says how the controller's numbers arrive. */
+/* pointer.cpp (desktop and browser): the mouse, and in the browser the
+   finger, as the console's buttons. A click puts the cursor where the stick
+   could put it and presses the buttons that act there. */
+
+/* Takes a mouse event: turns it into SDL_NOEVENT, queues the presses it
+   stands for (handed over by nextPointerEvent) and returns 1. Returns 0 and
+   leaves every other event as it is. */
+uint8_t translatePointerEvent(SDL_Event *event);
+
+/* The next press or release of the action of the last mouse event, or 0.
+   The cursor is put in place before the press that needs it. */
+uint8_t nextPointerEvent(SDL_Event *event);
+
+/* Whether the left button (or a finger) is down. */
+uint8_t pointerHeld();
+
+/* Forgets the gesture under way and the presses still queued. */
+void resetPointer();
+
+/* desktop.cpp: whether the mouse pointer is shown. Hidden at start-up, it is
+   shown while the mouse is used and hidden by a key or a gamepad button. */
+uint8_t pointerVisible();
+
+/* desktop.cpp: whether an event arriving is of use. A move is only while the
+   pointer is hidden (it shows it) or its button is held (a drag); any other
+   would only fill SDL's queue, while a card slides, with what is of no use.
+   SDL's event filter on the desktop's runtime. */
+int SDLCALL keepPointerEvent(const SDL_Event *event);
+
+/* gamepad.cpp (desktop and browser): a standard game controller as the
+   console's controls. The layout says how the controller's numbers arrive. */
 enum {
-    GAMEPAD_NONE = 0,      /* no gamepad: joystick events pass unchanged */
-    GAMEPAD_CLASSIC = 1,   /* classic SDL: buttons in the kernel's order, hat, axes */
-    GAMEPAD_CONTROLLER = 2 /* a runtime's game-controller numbering */
+    GAMEPAD_NONE = 0,       /* no gamepad: joystick events pass unchanged */
+    GAMEPAD_CLASSIC = 1,    /* classic SDL: buttons in the kernel's order, hat, axes */
+    GAMEPAD_CONTROLLER = 2, /* a runtime's game-controller numbering */
+    GAMEPAD_BROWSER = 3     /* the browser's standard mapping: d-pad as buttons 12 to 15 */
 };
 
 /* Button events made by the translation carry this joystick index, so that
    one pushed to the queue is not translated a second time. */
 enum { TRANSLATED_JOYSTICK = 0xFF };
 
-/* Decides once, at the first call, whether joystick 0 is a desktop gamepad
-   and which layout it reports; returns the layout. */
+/* Decides once, at the first call, whether joystick 0 is a gamepad and
+   which layout it reports (findGamepad); returns the layout. */
 uint8_t detectGamepad();
+
+/* desktop.cpp, web.cpp: the layout of joystick 0 where the game runs. */
+uint8_t findGamepad();
 
 /* Sets the layout (and forgets the stick, hat and d-pad state). */
 void setGamepadLayout(uint8_t layout);

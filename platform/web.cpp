@@ -1,7 +1,8 @@
-/* The browser: the page's keyboard as the console's buttons (the same
-   translation as the desktop's), an idle wait that gives the page its turn,
-   passes that never pause made to yield, the colour key applied by hand, and
-   partial display updates that let the page show a sliding card.
+/* The browser: the page's keyboard, pointer (the mouse, a finger) and
+   gamepads as the console's buttons (the same translations as the
+   desktop's), the page's own buttons, an idle wait that gives the page its
+   turn, passes that never pause made to yield, the colour key applied by
+   hand, and partial display updates that let the page show a sliding card.
 
    The game runs as one long call under ASYNCIFY: every sleep here unwinds it
    back to the browser, which then handles input, paints the canvas and wakes
@@ -10,15 +11,58 @@
 
 #include <emscripten.h>
 
+#include "input.h"
 #include "platform.h"
 
 /* How long the idle wait sleeps between looks at the event queue: well under
    a display frame, so that a key press is taken at once. */
 static const unsigned int IDLE_POLL_MS = 8;
 
+void platformStart()
+{
+}
+
 void platformTranslateEvent(SDL_Event *event)
 {
-    translateKeyEvent(event);
+    if (!translateKeyEvent(event) && !translatePointerEvent(event))
+        translateGamepadEvent(event);
+}
+
+uint8_t platformNextEvent(SDL_Event *event)
+{
+    return nextPointerEvent(event);
+}
+
+/* The first gamepad the browser lists, in its standard mapping, once it is
+   open. */
+uint8_t findGamepad()
+{
+    return SDL_JoystickOpened(0) ? GAMEPAD_BROWSER : GAMEPAD_NONE;
+}
+
+/* The browser shows a gamepad to the page only once it is used, often after
+   the game has opened its joystick: joystick 0 is opened when it appears. */
+static void watchGamepad()
+{
+    if (!SDL_JoystickOpened(0) && SDL_JoystickName(0) && SDL_JoystickOpen(0))
+        setGamepadLayout(GAMEPAD_BROWSER);
+}
+
+/* The page's buttons for what has no place on the table (a new deal, the
+   peek, the volume): the console's button goes down or up, queued behind
+   what the page has queued before. */
+extern "C" EMSCRIPTEN_KEEPALIVE void webPressButton(int button, int down)
+{
+    if (button < 0 || button >= BUTTON_COUNT)
+        return;
+    SDL_Event event;
+    SDL_memset(&event, 0, sizeof event);
+    event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event.jbutton.type = event.type;
+    event.jbutton.which = TRANSLATED_JOYSTICK;
+    event.jbutton.button = (uint8_t)button;
+    event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
 }
 
 /* Declared by the browser's SDL headers but left to the program. */
@@ -31,8 +75,10 @@ extern "C" void *SDL_memset(void *target, int value, size_t length)
    empty. */
 int platformWaitEvent(SDL_Event *event)
 {
-    while (!SDL_PollEvent(event))
+    while (!SDL_PollEvent(event)) {
+        watchGamepad();
         emscripten_sleep(IDLE_POLL_MS);
+    }
     return 1;
 }
 
@@ -40,6 +86,7 @@ int platformWaitEvent(SDL_Event *event)
    keep the page from running at all: its input would never arrive. */
 void platformYield()
 {
+    watchGamepad();
     emscripten_sleep(0);
 }
 

@@ -14,6 +14,15 @@
 // function keys, stay the browser's (reload, zoom, fullscreen): the game
 // never sees them.
 //
+// The game takes the canvas's mouse events from the browser's SDL, in the
+// table's own pixels whatever the canvas's scale (a touch arrives as the
+// left button). Two things are put right here:
+// - the browser's menu does not open over the canvas: a right-click is the
+//   game's;
+// - a mouse button pressed on the canvas keeps the pointer to the canvas
+//   until it is let go, so that a drag let go outside arrives where it was
+//   let go; the browser's SDL would otherwise let go at the canvas's edge.
+//
 // The game also reads its drawing back from the canvases after every copy
 // into one of them; the canvases are created for that.
 (function () {
@@ -49,6 +58,15 @@
   }
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('keyup', onKey, true);
+
+  var canvas = (window.Module && window.Module.canvas) || document.getElementById('canvas');
+  if (canvas) {
+    canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+    canvas.addEventListener('pointerdown', function (event) {
+      if (event.pointerType === 'mouse' && canvas.setPointerCapture)
+        canvas.setPointerCapture(event.pointerId);
+    });
+  }
 
   var getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {

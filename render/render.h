@@ -32,6 +32,53 @@ static const SpriteRect SPRITE_FRAME_BOTTOM = { 69, 187, 37, 2 };
 static const SpriteRect SPRITE_ARROW_BLACK = { 69, 190, 10, 14 };
 static const SpriteRect SPRITE_ARROW_WHITE = { 79, 190, 10, 14 };
 
+/* The table geometry, in screen pixels from the top left: where every card,
+   place, frame and arrow lies. Columns are 46 pixels apart and the cards of a
+   column overlap at 11-pixel steps; a frame lies one pixel up and left of its
+   card and ends on the card's last column and row; the drop arrow is centred
+   under its column, one blank row below the last card. */
+enum {
+    SCREEN_WIDTH = 320,
+    SCREEN_HEIGHT = 240,
+    CARD_WIDTH = 36,
+    CARD_HEIGHT = 49,
+    COLUMN_STEP = 46,         /* from one column (or foundation) to the next */
+    ROW_STEP = 11,            /* from one card of a column to the next */
+    COLUMN_TOP = 55,          /* the column strips, each COLUMN_STEP wide */
+    COLUMN_STRIP_HEIGHT = 185,
+    COLUMN_DRAWN_WIDTH = 41,  /* what a column draws: frame edge to card shadow */
+    TOP_ROW_Y = 3,            /* the stock, the waste and the foundation cards */
+    STOCK_X = 4,
+    WASTE_X = 46,
+    TOP_AREA_HEIGHT = 54,     /* the deck area and the foundation area */
+    DECK_AREA_WIDTH = 86,
+    FOUNDATION_AREA_X = 137,
+    FOUNDATION_AREA_WIDTH = 183,
+    ARROW_WIDTH = 10,
+    LOGO_X = 135,
+    LOGO_Y = 229
+};
+
+inline int16_t columnStripX(int column) { return (int16_t)(COLUMN_STEP * column); }
+inline int16_t columnCardX(int column) { return (int16_t)(columnStripX(column) + 4); }
+inline int16_t columnCardY(int row) { return (int16_t)(ROW_STEP * row + 57); }
+inline int16_t foundationCardX(int foundation)
+{
+    return (int16_t)(FOUNDATION_AREA_X + 5 + COLUMN_STEP * foundation);
+}
+inline int16_t frameX(int16_t cardX) { return (int16_t)(cardX - 1); }
+inline int16_t frameY(int16_t cardY) { return (int16_t)(cardY - 1); }
+/* Under a column of cardCount cards; under an empty one where its first card
+   would end. */
+inline int16_t arrowX(int column)
+{
+    return (int16_t)(columnCardX(column) + (CARD_WIDTH - ARROW_WIDTH) / 2);
+}
+inline int16_t arrowY(int cardCount)
+{
+    return (int16_t)(columnCardY(cardCount - 1) + CARD_HEIGHT + 1);
+}
+
 /* The sprite families: n is a card's num, s its kind - 1, and the colour
    row s / 2. */
 SpriteRect SPRITE_RANK(uint8_t n, uint8_t colourRow);

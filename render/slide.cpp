@@ -14,10 +14,10 @@ static void updateClipped(int x, int y, int width, int height)
         height += y;
         y = 0;
     }
-    if (x + width > 320)
-        width = 320 - x;
-    if (y + height > 240)
-        height = 240 - y;
+    if (x + width > SCREEN_WIDTH)
+        width = SCREEN_WIDTH - x;
+    if (y + height > SCREEN_HEIGHT)
+        height = SCREEN_HEIGHT - y;
     if (width <= 0 || height <= 0)
         return;
     SDL_UpdateRect(screen, x, y, (Uint32)width, (Uint32)height);
@@ -40,9 +40,9 @@ void slideCard(int16_t fromX, int16_t fromY, int16_t toX, int16_t toY, uint8_t k
         const int16_t px = (int16_t)(fromX + i * stepX);
         const int16_t py = (int16_t)(fromY + i * stepY);
         drawCard(screen, px, py, kind, num, 0);
-        updateClipped(px - spanX, py - spanY, 2 * spanX + 36, 2 * spanY + 49);
-        blit(backBuffer, screen, px, py, px, py, 36, 49);
+        updateClipped(px - spanX, py - spanY, 2 * spanX + CARD_WIDTH, 2 * spanY + CARD_HEIGHT);
+        blit(backBuffer, screen, px, py, px, py, CARD_WIDTH, CARD_HEIGHT);
     }
     drawCard(screen, toX, toY, kind, num, 0);
-    updateClipped(toX - 36, toY - 49, 108, 147);
+    updateClipped(toX - CARD_WIDTH, toY - CARD_HEIGHT, 3 * CARD_WIDTH, 3 * CARD_HEIGHT);
 }

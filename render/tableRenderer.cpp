@@ -14,35 +14,38 @@ static uint8_t inLiftedRun(int c, int i)
 void drawColumn(uint8_t column, uint8_t save)
 {
     const int c = column;
-    const int16_t x = (int16_t)(46 * c);
-    blit(background, screen, x, 55, x, 55, 46, 185);
+    const int16_t strip = columnStripX(c);
+    const int16_t x = columnCardX(c);
+    blit(background, screen, strip, COLUMN_TOP, strip, COLUMN_TOP, COLUMN_STEP, COLUMN_STRIP_HEIGHT);
     for (int i = 0; i < table.columnCount[c]; ++i) {
         const Card card = table.columns[c][i];
         if (card.kind == 0)
             continue;
-        const int16_t y = (int16_t)(11 * i + 57);
+        const int16_t y = columnCardY(i);
         if (inLiftedRun(c, i)) {
             /* each card covers the inside of the side bars above it, so the
                pieces join into one frame around the run */
-            drawCard(screen, (int16_t)(x + 4), y, card.kind, card.num, 1);
+            drawCard(screen, x, y, card.kind, card.num, 1);
+            const int16_t top = frameY(y);
+            const int16_t sides = (int16_t)(top + SPRITE_FRAME_TOP.height);
             if (i == table.holdRow)
-                blitSprite(SPRITE_FRAME_TOP, screen, (int16_t)(x + 3), (int16_t)(y - 1));
+                blitSprite(SPRITE_FRAME_TOP, screen, frameX(x), top);
             if (i == table.columnCount[c] - 1)
-                blitSprite(SPRITE_FRAME_BOTTOM, screen, (int16_t)(x + 3), (int16_t)(y + 47));
-            blitSprite(SPRITE_FRAME_SIDES, screen, (int16_t)(x + 3), (int16_t)(y + 1));
+                blitSprite(SPRITE_FRAME_BOTTOM, screen, frameX(x), (int16_t)(sides + SPRITE_FRAME_SIDES.height));
+            blitSprite(SPRITE_FRAME_SIDES, screen, frameX(x), sides);
         } else {
-            drawCard(screen, (int16_t)(x + 4), y, card.kind, card.num, 0);
+            drawCard(screen, x, y, card.kind, card.num, 0);
         }
     }
     if (save) {
-        blit(screen, backBuffer, x, 55, x, 55, 41, 185);
+        blit(screen, backBuffer, strip, COLUMN_TOP, strip, COLUMN_TOP, COLUMN_DRAWN_WIDTH, COLUMN_STRIP_HEIGHT);
         presentFrame();
     }
 }
 
 void drawFoundations()
 {
-    blit(background, screen, 137, 0, 137, 0, 183, 54);
+    blit(background, screen, FOUNDATION_AREA_X, 0, FOUNDATION_AREA_X, 0, FOUNDATION_AREA_WIDTH, TOP_AREA_HEIGHT);
     for (int f = 0; f < 4; ++f) {
         const int count = table.foundationCount[f];
         if (count == 0)
@@ -50,19 +53,19 @@ void drawFoundations()
         const Card top = table.foundations[f][count - 1];
         const uint8_t highlight = table.holding && cursor.moveArea == AREA_FOUNDATIONS &&
                                   f == cursor.foundationCursor;
-        drawCard(screen, (int16_t)(46 * f + 142), 3, top.kind, top.num, highlight);
+        drawCard(screen, foundationCardX(f), TOP_ROW_Y, top.kind, top.num, highlight);
     }
 }
 
 void drawDeck()
 {
-    blit(background, screen, 0, 0, 0, 0, 86, 54);
+    blit(background, screen, 0, 0, 0, 0, DECK_AREA_WIDTH, TOP_AREA_HEIGHT);
     if (table.showDeckBack)
-        drawCard(screen, 4, 3, CARD_BACK, CARD_BACK, 0);
+        drawCard(screen, STOCK_X, TOP_ROW_Y, CARD_BACK, CARD_BACK, 0);
     const Card waste = table.deck[table.deckPos];
     if (table.isDeck)
-        drawCard(screen, 46, 3, waste.kind, waste.num, cursor.moveArea == AREA_WASTE);
-    blit(screen, backBuffer, 0, 0, 0, 0, 86, 54);
+        drawCard(screen, WASTE_X, TOP_ROW_Y, waste.kind, waste.num, cursor.moveArea == AREA_WASTE);
+    blit(screen, backBuffer, 0, 0, 0, 0, DECK_AREA_WIDTH, TOP_AREA_HEIGHT);
     printf("isDeck=%s / MOVE=%s\n", table.isDeck ? "TRUE" : "FALSE",
            cursor.moveArea == AREA_COLUMNS ? "CENTER" : "LEFT");
     printf("deck kin=%u / num=%u\n", (unsigned)waste.kind, (unsigned)waste.num);
@@ -70,18 +73,18 @@ void drawDeck()
 
 void redrawTable()
 {
-    blit(background, screen, 0, 0, 0, 0, 320, 240);
+    blit(background, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     for (uint8_t c = 0; c < 7; ++c)
         drawColumn(c, 0);
     drawDeck();
     drawFoundations();
-    blit(screen, backBuffer, 0, 0, 0, 0, 320, 240);
+    blit(screen, backBuffer, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 void presentFrame()
 {
-    drawLogo(135, 229);
-    SDL_UpdateRect(screen, 0, 0, 320, 240);
+    drawLogo(LOGO_X, LOGO_Y);
+    SDL_UpdateRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 void drawLogo(int16_t x, int16_t y)

@@ -41,19 +41,19 @@ uint8_t moveToFoundation()
         table.columns[c][table.columnCount[c]].kind = 0;
         table.columns[c][table.columnCount[c]].num = 0;
         drawColumn((uint8_t)c, 1);
-        fromX = (int16_t)(46 * c + 4);
-        fromY = (int16_t)(11 * table.columnCount[c] + 57);
+        fromX = columnCardX(c);
+        fromY = columnCardY(table.columnCount[c]);
     } else {
         cursor.moveArea = AREA_COLUMNS;
         removeDeckCard();
         drawDeck();
         cursor.moveArea = AREA_WASTE;
-        fromX = 46;
-        fromY = 3;
+        fromX = WASTE_X;
+        fromY = TOP_ROW_Y;
     }
     table.foundationCount[f] += 1;
     table.foundations[f][table.foundationCount[f] - 1] = table.hand[0];
-    slideCard(fromX, fromY, (int16_t)(142 + 46 * f), 3, table.hand[0].kind, table.hand[0].num);
+    slideCard(fromX, fromY, foundationCardX(f), TOP_ROW_Y, table.hand[0].kind, table.hand[0].num);
 
     if (fromColumn && table.columnCount[c] > 0) {
         Card *top = &table.columns[c][table.columnCount[c] - 1];

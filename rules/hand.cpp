@@ -30,7 +30,7 @@ static void liftRun()
     table.handCount = (uint8_t)(table.columnCount[table.holdColumn] - table.holdRow);
     for (int i = 0; i < table.handCount; ++i)
         table.hand[i] = table.columns[table.holdColumn][table.holdRow + i];
-    blit(backBuffer, screen, 0, 0, 0, 0, 320, 240);
+    blit(backBuffer, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     drawColumn((uint8_t)table.holdColumn, 0);
     drawCursor();
     presentFrame();
@@ -91,7 +91,7 @@ void cancelHand()
     const uint8_t fromWaste = cursor.moveArea == AREA_WASTE;
     table.holding = 0;
     cursor.moveArea = AREA_COLUMNS;
-    blit(backBuffer, screen, 0, 0, 0, 0, 320, 240);
+    blit(backBuffer, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     /* the waste card was saved highlighted when it was lifted: save it plain */
     if (fromWaste)
         drawDeck();

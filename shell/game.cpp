@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform.h"
 #include "shell.h"
 
 int runGame()
@@ -12,6 +13,7 @@ int runGame()
         return EXIT_FAILURE;
     }
     SDL_ShowCursor(SDL_DISABLE);
+    platformStart();
     atexit(exitToLauncher);
     openJoystick();
     startNewGame();

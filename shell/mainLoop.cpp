@@ -79,19 +79,17 @@ static void onButtonUpDispatch(const SDL_Event *event)
     }
 }
 
-void handleEvent(const SDL_Event *event)
+static void dispatchEvent(const SDL_Event *event)
 {
-    SDL_Event translated = *event;
-    platformTranslateEvent(&translated);
-    switch (translated.type) {
+    switch (event->type) {
     case SDL_JOYBUTTONDOWN:
         /* after the quit event the card sheet is gone: nothing may draw */
         if (cardSheet)
-            onButtonDownDispatch(&translated);
+            onButtonDownDispatch(event);
         break;
     case SDL_JOYBUTTONUP:
         if (cardSheet)
-            onButtonUpDispatch(&translated);
+            onButtonUpDispatch(event);
         break;
     case SDL_QUIT:
         onQuitEvent();
@@ -99,6 +97,18 @@ void handleEvent(const SDL_Event *event)
     default:
         break;
     }
+}
+
+/* One event may stand for several presses in a row (a click of the pointer):
+   the platform hands over the rest one by one, each after the one before has
+   been handled and before the next event is taken from SDL's queue. */
+void handleEvent(const SDL_Event *event)
+{
+    SDL_Event translated = *event;
+    platformTranslateEvent(&translated);
+    dispatchEvent(&translated);
+    while (platformNextEvent(&translated))
+        dispatchEvent(&translated);
 }
 
 /* One event value serves every poll and the idle wait. */

@@ -143,6 +143,23 @@ TEST_F(Gamepad, controllerDpadButtonsAreTheStickWithItsDiagonals)
               (Lines{"down 4", "up 4", "then down 3", "up 3", "then down 2", "up 2"}));
 }
 
+// The browser's standard mapping: shoulders after the face buttons, then
+// the triggers (nothing), back and start, the sticks' clicks, the d-pad.
+TEST_F(Gamepad, browserMappingGivesFaceShoulderMenuButtonsAndTheDpad)
+{
+    setGamepadLayout(GAMEPAD_BROWSER);
+    expectButtons({{0, BUTTON_A}, {1, BUTTON_B}, {2, BUTTON_X}, {3, BUTTON_Y}, {4, BUTTON_L},
+                   {5, BUTTON_R}, {6, -1}, {7, -1}, {8, BUTTON_SELECT}, {9, BUTTON_START},
+                   {10, BUTTON_CLICK}, {11, -1}, {16, -1}, {20, -1}});
+    // right, then up as well (up-right), then right let go, then up
+    EXPECT_EQ(translateAll({padButton(SDL_JOYBUTTONDOWN, 15), padButton(SDL_JOYBUTTONDOWN, 12),
+                            padButton(SDL_JOYBUTTONUP, 15), padButton(SDL_JOYBUTTONUP, 12)}),
+              (Lines{"down 6", "up 6", "then down 7", "up 7", "then down 0", "up 0"}));
+    EXPECT_EQ(translateAll({padButton(SDL_JOYBUTTONDOWN, 13), padButton(SDL_JOYBUTTONDOWN, 14),
+                            padButton(SDL_JOYBUTTONUP, 13), padButton(SDL_JOYBUTTONUP, 14)}),
+              (Lines{"down 4", "up 4", "then down 3", "up 3", "then down 2", "up 2"}));
+}
+
 TEST_F(Gamepad, hatGivesOneOfEightDirections)
 {
     for (uint8_t layout : {GAMEPAD_CLASSIC, GAMEPAD_CONTROLLER}) {

@@ -81,6 +81,12 @@ SDL_Event otherEvent(Uint8 type)
     return e;
 }
 
+// A left press of the mash carries the time since the one before in its
+// `which` field (which the pointer does not read), in units of this many
+// milliseconds: a quick second press makes a double tap.
+const Uint32 POINTER_GAP_UNIT = 4;
+Uint32 pointerTime = 0;
+
 // A key of the desktop keyboard, which the platform layer may turn into a
 // button of the console.
 SDL_Event keyEvent(Uint8 type, int key)
@@ -146,7 +152,31 @@ private:
         if (low < 8)
             return buttonEvent((low & 1) ? SDL_JOYBUTTONUP : SDL_JOYBUTTONDOWN,
                                19 + in.next() % 237);
-        return otherEvent(OTHER_TYPES[low % 16]);
+        return other(OTHER_TYPES[low % 16]);
+    }
+
+    // An event of another type; the pointer's come at a place of the table
+    // (or a little beyond it), mostly of the left button, then the right.
+    SDL_Event other(Uint8 type)
+    {
+        SDL_Event e = otherEvent(type);
+        if (type != SDL_MOUSEMOTION && type != SDL_MOUSEBUTTONDOWN && type != SDL_MOUSEBUTTONUP)
+            return e;
+        const Uint16 x = (Uint16)(in.next() * 340 / 256);
+        const Uint16 y = (Uint16)(in.next() * 260 / 256);
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            return e;
+        }
+        const uint8_t button = in.next();
+        e.button.button = button < 160 ? SDL_BUTTON_LEFT : button < 208 ? SDL_BUTTON_RIGHT : button % 6;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        if (type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
+            e.button.which = in.next();
+        return e;
     }
 
     static std::string describe(const SDL_Event &e)
@@ -156,6 +186,11 @@ private:
             const int b = e.jbutton.button;
             out << (b < BUTTON_COUNT ? BUTTON_NAMES[b] : "button") << "(" << b << ")"
                 << (e.type == SDL_JOYBUTTONDOWN ? " down" : " up");
+        } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+            out << "mouse button " << int(e.button.button) << (e.type == SDL_MOUSEBUTTONDOWN ? " down" : " up")
+                << " at (" << e.button.x << ", " << e.button.y << ")";
+        } else if (e.type == SDL_MOUSEMOTION) {
+            out << "mouse moved to (" << e.motion.x << ", " << e.motion.y << ")";
         } else {
             out << "event type " << int(e.type);
         }
@@ -197,6 +232,11 @@ private:
             if (queued > 0)
                 --queued;
             refillTicks();
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+                // the tick the pointer reads at the press
+                pointerTime += e.button.which * POINTER_GAP_UNIT;
+                fixedTicks.insert(fixedTicks.begin(), pointerTime);
+            }
             handleEvent(&e);
             ++result.events;
             if (!check(describe(e)))
@@ -285,7 +325,7 @@ private:
             const int key = low + ((in.next() & 1) ? 256 : 0);
             one(keyEvent(b == 144 ? SDL_KEYDOWN : SDL_KEYUP, key));
         } else if (b < 160) {
-            one(otherEvent(OTHER_TYPES[b - 144]));
+            one(other(OTHER_TYPES[b - 144]));
         } else if (b < 192) {
             // a burst queued before any of it is handled
             const int n = 2 + (b - 160) % 8;
@@ -316,6 +356,10 @@ void startMashGame(uint32_t dealSeed)
     restoreArtAfterQuit();
     discardQueue();
     zeroRecords();
+#ifndef KLONDIKE_PLATFORM_CONSOLE
+    resetPointer(); // no gesture of an earlier game goes on
+#endif
+    pointerTime = 0;
     delayIsReal = false;
     fixedTicks.clear();
     tickState = dealSeed;

@@ -1,7 +1,8 @@
 // Plays a byte sequence as a player's button sequence through the real
 // dispatch: presses and releases of all 19 buttons and of numbers outside
 // them, in any order and with several held at once, passes of the main loop
-// with and without a held step, events of other types, the quit event,
+// with and without a held step, clicks, drags and double taps of the
+// pointer anywhere on the table, events of other types, the quit event,
 // bursts queued faster than they are handled, and buttons pressed while a
 // card slides or a frame is being presented.
 //

@@ -44,6 +44,24 @@ void layTable(const Layout &layout);
 // The row of the column's top card.
 inline int topRow(int column) { return table.columnCount[column] - 1; }
 
+// Points of the 320 x 240 table where a player would click, written out here
+// on their own rather than taken from the game's geometry: the middle of the
+// stock, the waste and a foundation's card; the middle of the strip of a
+// column's card that shows; the middle of a column's last card (or of its
+// empty place).
+struct TablePoint {
+    int x, y;
+};
+inline TablePoint stockPoint() { return {22, 27}; }
+inline TablePoint wastePoint() { return {64, 27}; }
+inline TablePoint foundationPoint(int f) { return {46 * f + 160, 27}; }
+inline TablePoint cardPoint(int column, int row) { return {46 * column + 22, 11 * row + 62}; }
+inline TablePoint topCardPoint(int column)
+{
+    const int row = table.columnCount[column] > 0 ? table.columnCount[column] - 1 : 0;
+    return {46 * column + 22, 11 * row + 81};
+}
+
 // The whole game state, to check that an action changed nothing.
 struct GameState {
     Table t;

@@ -6,124 +6,30 @@
 //
 // Exits 77 (a skip) when Chromium cannot start here; everything else that is
 // missing is a failure, with the command that installs it.
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { execFileSync } from 'node:child_process';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { serve } from '../../web/serve.mjs';
-import { Player, isWon, isFaceUp, colourOf, readRecords } from './player.mjs';
+import { isWon, isFaceUp, colourOf, readRecords } from './player.mjs';
+import {
+  startBrowser, openGame as openGameIn, pixels, count, pixel, BLACK, WHITE, LIGHT_BLUE,
+  columnX, rowY, frameX, frameY, foundationX,
+} from './browserPage.mjs';
 
-const SKIP = 77;
-const here = path.dirname(fileURLToPath(import.meta.url));
-const pageDir = path.resolve(process.argv[2] || process.env.KLONDIKE_PAGE_DIR || '');
-
-if (!fs.existsSync(path.join(pageDir, 'klondike.wasm'))) {
-  console.error(`no built page in '${pageDir}': build the web configuration first`);
-  process.exit(1);
-}
-
-let chromium;
-try {
-  ({ chromium } = await import(pathToFileURL(path.join(here, 'node_modules/playwright-core/index.mjs')).href));
-} catch (error) {
-  console.error(`playwright-core is not installed in ${here}: bash scripts/setup.sh web installs it`);
-  process.exit(1);
-}
-
-function findChromium() {
-  if (process.env.KLONDIKE_CHROMIUM)
-    return process.env.KLONDIKE_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  return null;
-}
-
-const executablePath = findChromium();
-if (!executablePath) {
-  console.log('SKIP: no Chromium on PATH (bash scripts/setup.sh web installs it; KLONDIKE_CHROMIUM names another)');
-  process.exit(SKIP);
-}
-
-let browser;
-try {
-  browser = await chromium.launch({
-    executablePath,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run'],
-  });
-} catch (error) {
-  console.log(`SKIP: Chromium (${executablePath}) cannot start here: ${error.message.split('\n')[0]}`);
-  process.exit(SKIP);
-}
-
-const { server, url } = await serve(pageDir);
-after(async () => {
-  await browser.close();
-  server.close();
-});
+const { browser, url, pageDir, close } = await startBrowser();
+after(close);
 
 // Ticks that deal a game the player of player.mjs wins: with the clock held,
 // all five tick readings of the deal are 5 (seed 5 * 5 * 5 + 5 / 5).
 const WON_DEAL_TICKS = 5;
 
 const TABLE_GREEN = [0, 127, 0];
-const BLACK = [0, 0, 0];
-const WHITE = [255, 255, 255];
-const LIGHT_BLUE = [198, 231, 244];
 const PURE_RED = [255, 0, 0];
 const KEY_GREEN = [0, 255, 0];
 
-// A page of the game whose clock stands still: SDL's ticks are what the
-// test sets (window.klondikeTicks), so every deal is known.
-async function openGame(viewport = { width: 1000, height: 600 }) {
-  const page = await browser.newPage({ viewport });
-  const errors = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error')
-      errors.push(message.text());
-  });
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.addInitScript(() => {
-    const start = 1700000000000;
-    window.klondikeTicks = 0;
-    Date.now = () => start + window.klondikeTicks;
-  });
-  await page.goto(url);
-  await page.waitForFunction(() => window.klondike && window.klondike.firstFrameMs !== null,
-    undefined, { timeout: 20000 });
-  return { page, errors, player: new Player(page) };
-}
-
-// The canvas's pixels in a rectangle, as [r, g, b] triples, row by row.
-function pixels(page, x, y, width = 1, height = 1) {
-  return page.evaluate(([x, y, width, height]) => {
-    const data = document.getElementById('canvas').getContext('2d').getImageData(x, y, width, height).data;
-    const out = [];
-    for (let i = 0; i < data.length; i += 4)
-      out.push([data[i], data[i + 1], data[i + 2]]);
-    return out;
-  }, [x, y, width, height]);
-}
-
-const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
-const count = (list, colour) => list.filter((p) => same(p, colour)).length;
-const pixel = async (page, x, y) => (await pixels(page, x, y))[0];
-
-// Where things are on the 320 x 240 table.
-const columnX = (c) => 46 * c + 4;
-const rowY = (r) => 11 * r + 57;
-const frameX = (c) => 46 * c + 3;
-const frameY = (r) => 11 * r + 56;
-const foundationX = (f) => 46 * f + 142;
+const openGame = (viewport) => openGameIn(browser, url, viewport ? { viewport } : {});
 
 // A card face lies at (x, y): mostly white, its body inside the outline.
 async function assertCardFace(page, x, y, what) {

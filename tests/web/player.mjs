@@ -234,6 +234,11 @@ export class Player {
     return this.expect(`the move ${JSON.stringify(move)}`, (s) => !s.holding);
   }
 
+  // Turns up the next deck card.
+  turn() {
+    return this.press('l');
+  }
+
   // Plays until the game is won or the player sees no move through a whole
   // pass of the deck. Returns the final records and the moves made.
   async playGame(limit = 600) {
@@ -250,7 +255,7 @@ export class Player {
       }
       if (state.deck.length === 0 || turnsWithoutMove > state.deck.length + 1)
         break;
-      state = await this.press('l');
+      state = await this.turn();
       moves.push({ kind: 'turn' });
       ++turnsWithoutMove;
     }

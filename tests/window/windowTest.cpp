@@ -54,89 +54,11 @@
 #include "shell.h"
 #include "realWindow.h"
 #include "testSupport.h"
-#include "xclose.h"
+#include "windowScreen.h"
 
 namespace {
 
 const int SKIP_STATUS = 77;
-
-// A screenshot reduced to the game's 320x240 pixels, as 5-6-5 colour values.
-struct Frame {
-    int scale = 0;
-    std::string problem; // empty when the window shows crisp square blocks
-    std::vector<uint16_t> pixels;
-    uint16_t at(int x, int y) const { return pixels[y * 320 + x]; }
-};
-
-uint16_t pack(const Rgb &c) { return (uint16_t)(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
-
-// Two 5-6-5 colours alike within one step of red and blue and two of green.
-// The runtimes round the blend of a sprite's half-transparent edge pixels
-// differently (sdl12-compat on SDL 2 in the window, classic SDL here), by at
-// most that much; any real difference (another card, the frame one column
-// off, a card missing) is many steps.
-bool alike(uint16_t a, uint16_t b)
-{
-    const int dr = (a >> 11) - (b >> 11), dg = ((a >> 5) & 63) - ((b >> 5) & 63), db = (a & 31) - (b & 31);
-    return dr >= -1 && dr <= 1 && dg >= -2 && dg <= 2 && db >= -1 && db <= 1;
-}
-
-Frame readShot(const std::string &path)
-{
-    Frame frame;
-    SDL_Surface *shot = IMG_Load(path.c_str());
-    if (!shot) {
-        frame.problem = std::string("no screenshot: ") + IMG_GetError();
-        return frame;
-    }
-    const int w = shot->w, h = shot->h;
-    if (w % 320 != 0 || h % 240 != 0 || w / 320 != h / 240) {
-        frame.problem = "the window is " + std::to_string(w) + "x" + std::to_string(h) +
-                        ", not a whole multiple of 320x240";
-        SDL_FreeSurface(shot);
-        return frame;
-    }
-    frame.scale = w / 320;
-    frame.pixels.resize(320 * 240);
-    int blurred = 0;
-    for (int y = 0; y < 240; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            const Rgb corner = pixelAt(shot, x * frame.scale, y * frame.scale);
-            frame.pixels[y * 320 + x] = pack(corner);
-            for (int dy = 0; dy < frame.scale; ++dy)
-                for (int dx = 0; dx < frame.scale; ++dx)
-                    if (!(pixelAt(shot, x * frame.scale + dx, y * frame.scale + dy) == corner))
-                        ++blurred;
-        }
-    }
-    if (blurred)
-        frame.problem = std::to_string(blurred) + " window pixels differ from their block";
-    SDL_FreeSurface(shot);
-    return frame;
-}
-
-// The screen this process has drawn, in the same form.
-std::vector<uint16_t> expectedScreen()
-{
-    std::vector<uint16_t> pixels(320 * 240);
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x)
-            pixels[y * 320 + x] = pack(pixelAt(screen, x, y));
-    return pixels;
-}
-
-int differences(const Frame &frame, const std::vector<uint16_t> &expected, std::string *first = nullptr)
-{
-    int count = 0;
-    for (int i = 0; i < 320 * 240; ++i) {
-        if (!alike(frame.pixels[i], expected[i])) {
-            if (count == 0 && first)
-                *first = "(" + std::to_string(i % 320) + ", " + std::to_string(i / 320) + ")";
-            ++count;
-        }
-    }
-    return count;
-}
 
 // Which card, drawn face up at (x, y), matches the frame there; kind 0 when
 // none does. Only the card's own pixels count (those it draws alike over
@@ -181,60 +103,6 @@ Card recognise(const Frame &frame, int16_t x, int16_t y, int *closest = nullptr)
 
 std::string cardName(Card c) { return "kind " + std::to_string(c.kind) + " num " + std::to_string(c.num); }
 
-struct GameWindow {
-    std::string display, id;
-
-    std::string xdotool(const std::string &args) const
-    {
-        return capture("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
-    }
-    bool find(int ms)
-    {
-        const long long deadline = nowMs() + ms;
-        while (nowMs() < deadline) {
-            std::string found = xdotool("search --name '^Klondike$'");
-            if (!found.empty()) {
-                id = found.substr(0, found.find('\n'));
-                xdotool("windowfocus " + id);
-                return true;
-            }
-            usleep(100000);
-        }
-        return false;
-    }
-    Frame shot(const std::string &path) const
-    {
-        capture("DISPLAY=" + display + " import -window " + id + " png:'" + path + "' 2>&1");
-        return readShot(path);
-    }
-    // Screenshots until one shows what is expected, for up to the time given.
-    Frame waitFor(const std::string &path, const std::vector<uint16_t> &expected, int ms) const
-    {
-        const long long deadline = nowMs() + ms;
-        Frame frame;
-        do {
-            frame = shot(path);
-            if (frame.problem.empty() && differences(frame, expected) == 0)
-                return frame;
-            usleep(100000);
-        } while (nowMs() < deadline);
-        return frame;
-    }
-    // Sends the window manager's close request, as a title bar's close
-    // button does.
-    bool close() const { return sendCloseRequest(display.c_str(), std::stoul(id)); }
-};
-
-SDL_Event keyEvent(Uint8 type, SDLKey key)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.key.type = type;
-    event.key.keysym.sym = key;
-    return event;
-}
-
 class RealWindow : public ::testing::Test {
 protected:
     TempDir temp;
@@ -274,11 +142,6 @@ protected:
         EXPECT_EQ(arg0, LAUNCHER_PATH);
     }
 };
-
-std::string savedShot(const std::string &name)
-{
-    return std::string(KLONDIKE_BINARY_DIR) + "/window-" + name + ".png";
-}
 
 TEST_F(RealWindow, dealRightArrowLAndEscapeInARealWindow)
 {
@@ -384,10 +247,6 @@ struct Action {
     bool step; // a direction tapped for one step of the cursor
 };
 
-int colourOf(Card c) { return c.kind / 3; }
-
-Card topOf(int c) { return table.columns[c][table.columnCount[c] - 1]; }
-
 void act(const Action &a)
 {
     StdoutCapture quiet;
@@ -395,15 +254,6 @@ void act(const Action &a)
     if (a.step)
         loopPass();
     pushAndDrain({keyEvent(SDL_KEYUP, a.key)});
-}
-
-// Deals the game of a seed here, as the real program does with fixedDeal/.
-void dealSeed(uint32_t seed)
-{
-    fixedTicks = {seed, 1, 1, 0, 1};
-    StdoutCapture quiet;
-    std::memset(&buttons, 0, sizeof buttons);
-    startNewGame();
 }
 
 // Plays a seed's game here and lists the keys of the scenario; empty when
@@ -429,36 +279,21 @@ std::vector<Action> planFor(uint32_t seed)
         return {};
     play({SDLK_r, false});
     // then a card onto another column, and that pair onto a third
-    for (int s = 0; s < 7; ++s) {
-        for (int t = 0; t < 7; ++t) {
-            if (s == t || !table.columnCount[s] || !table.columnCount[t])
-                continue;
-            const Card x = topOf(s), y = topOf(t);
-            if (x.num + 1 != y.num || colourOf(x) == colourOf(y) || x.num == 0)
-                continue;
-            for (int u = 0; u < 7; ++u) {
-                if (u == s || u == t || !table.columnCount[u])
-                    continue;
-                const Card z = topOf(u);
-                if (z.num != y.num + 1 || colourOf(z) == colourOf(y))
-                    continue;
-                if (!moveTo(s))
-                    return {};
-                play({SDLK_b, false});
-                if (!table.holding || !moveTo(t))
-                    return {};
-                play({SDLK_b, false});
-                if (table.holding || topOf(t).num != x.num)
-                    return {};
-                play({SDLK_UP, true});
-                play({SDLK_b, false});
-                if (!table.holding || table.handCount != 2 || !moveTo(u))
-                    return {};
-                return keys;
-            }
-        }
-    }
-    return {};
+    const RunOfTwo run = findRunOfTwo();
+    if (run.s < 0 || !moveTo(run.s))
+        return {};
+    const Card x = topOf(run.s);
+    play({SDLK_b, false});
+    if (!table.holding || !moveTo(run.t))
+        return {};
+    play({SDLK_b, false});
+    if (table.holding || topOf(run.t).num != x.num)
+        return {};
+    play({SDLK_UP, true});
+    play({SDLK_b, false});
+    if (!table.holding || table.handCount != 2 || !moveTo(run.u))
+        return {};
+    return keys;
 }
 
 TEST_F(RealWindow, aGameInProgressIsDrawnAsTheGameDrawsIt)

@@ -1,0 +1,274 @@
+// The pointer in the real program's window: clicks, a right-click and a drag
+// made with xdotool (through the XTEST extension) in the window at its
+// whole-number scale, each made here too with SDL mouse events at the
+// table's own pixels, and every screenshot compared pixel for pixel with the
+// screen this process draws. Where the X server's pointer image can be read
+// (XFixes), the pointer must be hidden at start-up, shown once the mouse
+// moves over the window and hidden again by a key.
+//
+// The screenshot of the drag, with the X server's pointer drawn into it
+// where it is, is the README's picture of a drag in progress (the
+// drag-picture target).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "realWindow.h"
+#include "render.h"
+#include "rules.h"
+#include "testSupport.h"
+#include "windowScreen.h"
+#include "xpointer.h"
+
+namespace {
+
+// The screenshot at `shot` with the pointer drawn into it, its hot spot at
+// (x, y) of the window, written to `out` (ImageMagick).
+bool drawPointerInto(const std::string &shot, const PointerImage &pointer, int x, int y, const std::string &out)
+{
+    const std::string raw = out + ".pointer.rgba";
+    {
+        std::ofstream file(raw, std::ios::binary);
+        for (uint32_t p : pointer.argb) {
+            const char rgba[4] = {(char)(p >> 16), (char)(p >> 8), (char)p, (char)(p >> 24)};
+            file.write(rgba, 4);
+        }
+    }
+    const std::string size = std::to_string(pointer.width) + "x" + std::to_string(pointer.height);
+    const std::string at = "+" + std::to_string(x - pointer.xhot) + "+" + std::to_string(y - pointer.yhot);
+    const int status = system(("convert '" + shot + "' \\( -size " + size + " -depth 8 rgba:'" + raw +
+                               "' \\) -geometry " + at + " -composite png:'" + out + "' 2>&1")
+                                  .c_str());
+    std::remove(raw.c_str());
+    return status == 0;
+}
+
+SDL_Event mouseButton(Uint8 type, int button, int x, int y)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = type;
+    event.button.type = type;
+    event.button.button = (Uint8)button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = (Uint16)x;
+    event.button.y = (Uint16)y;
+    return event;
+}
+
+SDL_Event mouseMotion(int x, int y)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_MOUSEMOTION;
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.x = (Uint16)x;
+    event.motion.y = (Uint16)y;
+    return event;
+}
+
+// A gesture at a point of the table, made in the window with xdotool and
+// here with SDL's events.
+struct Gesture {
+    enum Kind { MOVE, CLICK, RIGHT_CLICK, PRESS, RELEASE } kind;
+    int x, y;
+};
+
+Uint32 pressTicks = 1000000;
+
+void playHere(const Gesture &g)
+{
+    StdoutCapture quiet;
+    switch (g.kind) {
+    case Gesture::MOVE:
+        pushAndDrain({mouseMotion(g.x, g.y)});
+        break;
+    case Gesture::CLICK:
+        fixedTicks.push_back(pressTicks += 1000);
+        pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, g.x, g.y),
+                      mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, g.x, g.y)});
+        break;
+    case Gesture::RIGHT_CLICK:
+        pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, g.x, g.y),
+                      mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, g.x, g.y)});
+        break;
+    case Gesture::PRESS:
+        fixedTicks.push_back(pressTicks += 1000);
+        pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, g.x, g.y)});
+        break;
+    case Gesture::RELEASE:
+        pushAndDrain({mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, g.x, g.y)});
+        break;
+    }
+}
+
+std::string xdotoolFor(const Gesture &g, const std::string &window, int scale)
+{
+    // the middle of the table pixel's block in the window
+    const std::string to = "mousemove --window " + window + " " + std::to_string(g.x * scale + scale / 2) + " " +
+                           std::to_string(g.y * scale + scale / 2);
+    switch (g.kind) {
+    case Gesture::CLICK: return to + " click 1";
+    case Gesture::RIGHT_CLICK: return to + " click 3";
+    case Gesture::PRESS: return to + " mousedown 1";
+    case Gesture::RELEASE: return to + " mouseup 1";
+    default: return to;
+    }
+}
+
+// Points of the table (written out here on their own): the middle of the
+// stock, of a column's last card, and of the strip of a covered card.
+const int STOCK_X = 22, STOCK_Y = 27;
+int columnMiddle(int c) { return 46 * c + 22; }
+int lastCardMiddle(int c) { return 11 * (table.columnCount[c] - 1) + 81; }
+int stripMiddle(int row) { return 11 * row + 62; }
+
+// The gestures of the scenario for the deal of a seed, played here; empty
+// when its start does not allow them: the stock clicked, an ace sent up with
+// a right-click, a card clicked and clicked onto another column, and the
+// two of them dragged towards a third, where the drag is left under way.
+std::vector<Gesture> planFor(uint32_t seed)
+{
+    dealSeed(seed);
+    resetPointer();
+    std::vector<Gesture> gestures;
+    auto play = [&](Gesture g) {
+        gestures.push_back(g);
+        playHere(g);
+    };
+    play({Gesture::MOVE, 160, 200});
+    play({Gesture::CLICK, STOCK_X, STOCK_Y});
+    int ace = -1;
+    for (int c = 0; c < 7 && ace < 0; ++c)
+        if (table.columnCount[c] && topOf(c).num == 0)
+            ace = c;
+    if (ace < 0)
+        return {};
+    play({Gesture::RIGHT_CLICK, columnMiddle(ace), lastCardMiddle(ace)});
+    if (table.foundationCount[0] == 0)
+        return {};
+    const RunOfTwo run = findRunOfTwo();
+    if (run.s < 0)
+        return {};
+    play({Gesture::CLICK, columnMiddle(run.s), lastCardMiddle(run.s)});
+    play({Gesture::CLICK, columnMiddle(run.t), lastCardMiddle(run.t)});
+    if (table.holding || table.columnCount[run.t] < 2)
+        return {};
+    play({Gesture::PRESS, columnMiddle(run.t), stripMiddle(table.columnCount[run.t] - 2)});
+    // to the white lower corner of the last card there, where the pointer
+    // shows well in the picture
+    const int fromX = columnMiddle(run.t), toX = columnMiddle(run.u) + 8;
+    for (int step = 1; step <= 3; ++step)
+        play({Gesture::MOVE, fromX + (toX - fromX) * step / 3, lastCardMiddle(run.u) + 14});
+    if (!table.holding || table.handCount != 2 || cursor.cursorColumn != run.u)
+        return {};
+    return gestures;
+}
+
+class PointerWindow : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::unique_ptr<Xserver> x;
+
+    void SetUp() override
+    {
+        std::string why = ensureTools();
+        if (why.empty()) {
+            x.reset(new Xserver());
+            why = x->failure;
+        }
+        if (!why.empty())
+            GTEST_SKIP() << "Xvfb cannot be run here: " << why;
+        ASSERT_TRUE(startSystem());
+    }
+    void TearDown() override
+    {
+        fixedTicks.clear();
+        resetPointer();
+    }
+};
+
+TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
+{
+    uint32_t seed = 0;
+    std::vector<Gesture> gestures;
+    for (uint32_t candidate = 1; candidate < 4000 && gestures.empty(); ++candidate) {
+        gestures = planFor(candidate);
+        seed = candidate;
+    }
+    ASSERT_FALSE(gestures.empty()) << "no deal of the seeds tried allows the gestures";
+
+    Game game(temp, x->display, {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH},
+                                 {"KLONDIKE_DEAL_SEED", std::to_string(seed)}});
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    // (once the game is connected: with no client left the X server resets)
+    setDesktopPointer(x->display);
+    dealSeed(seed);
+    resetPointer();
+    const std::string shot = savedShot("pointer");
+    std::string where;
+    Frame frame = window.waitFor(shot, expectedScreen(), 10000);
+    ASSERT_EQ(frame.problem, "");
+    ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+        << "the real program did not deal the game of seed " << seed << "; first difference at " << where;
+
+    const PointerImage atStart = pointerImage(x->display);
+    if (atStart.read) {
+        EXPECT_EQ(atStart.opaque(), 0) << "the pointer is hidden at start-up";
+    }
+    for (size_t i = 0; i < gestures.size(); ++i) {
+        window.xdotool(xdotoolFor(gestures[i], window.id, frame.scale));
+        playHere(gestures[i]);
+        frame = window.waitFor(shot, expectedScreen(), 10000);
+        ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+            << "after gesture " << i << " (" << xdotoolFor(gestures[i], window.id, frame.scale)
+            << ") the window differs first at " << where;
+        if (i == 0 && atStart.read) {
+            EXPECT_GT(pointerImage(x->display).opaque(), 0) << "the pointer shows once the mouse moves";
+        }
+    }
+    // the drag under way: the README's picture, with the pointer where it is
+    const PointerImage pointer = pointerImage(x->display);
+    const Gesture &last = gestures.back();
+    const std::string picture = savedShot("drag");
+    if (pointer.read && pointer.opaque() > 0) {
+        EXPECT_TRUE(drawPointerInto(shot, pointer, last.x * frame.scale + frame.scale / 2,
+                                    last.y * frame.scale + frame.scale / 2, picture));
+    } else {
+        std::filesystem::copy_file(shot, picture, std::filesystem::copy_options::overwrite_existing);
+    }
+    const int column = cursor.cursorColumn;
+    std::printf("[ picture  ] seed %u, %zu gestures, a run of %d dragged over column %d: %s\n", seed,
+                gestures.size(), table.handCount, column, picture.c_str());
+
+    // let go: the run is dropped there
+    const Gesture release = {Gesture::RELEASE, last.x, last.y};
+    window.xdotool(xdotoolFor(release, window.id, frame.scale));
+    playHere(release);
+    EXPECT_FALSE(table.holding);
+    frame = window.waitFor(shot, expectedScreen(), 10000);
+    EXPECT_EQ(differences(frame, expectedScreen(), &where), 0) << "after the drop the window differs first at " << where;
+    // a key hides the pointer
+    window.xdotool("key shift");
+    if (atStart.read) {
+        int opaque = -1;
+        for (long long deadline = nowMs() + 3000; nowMs() < deadline && opaque != 0; usleep(50000))
+            opaque = pointerImage(x->display).opaque();
+        EXPECT_EQ(opaque, 0) << "a key hides the pointer";
+    } else {
+        std::printf("[ note     ] the X server's pointer image could not be read: its showing is not checked\n");
+    }
+
+    window.xdotool("key Escape");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
+} // namespace

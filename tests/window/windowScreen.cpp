@@ -1,0 +1,170 @@
+#include "windowScreen.h"
+
+#include <SDL_image.h>
+
+#include <cstring>
+#include <unistd.h>
+
+#include "input.h"
+#include "realWindow.h"
+#include "render.h"
+#include "shell.h"
+#include "xclose.h"
+
+uint16_t pack(const Rgb &c) { return (uint16_t)(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
+
+bool alike(uint16_t a, uint16_t b)
+{
+    const int dr = (a >> 11) - (b >> 11), dg = ((a >> 5) & 63) - ((b >> 5) & 63), db = (a & 31) - (b & 31);
+    return dr >= -1 && dr <= 1 && dg >= -2 && dg <= 2 && db >= -1 && db <= 1;
+}
+
+Frame readShot(const std::string &path)
+{
+    Frame frame;
+    SDL_Surface *shot = IMG_Load(path.c_str());
+    if (!shot) {
+        frame.problem = std::string("no screenshot: ") + IMG_GetError();
+        return frame;
+    }
+    const int w = shot->w, h = shot->h;
+    if (w % 320 != 0 || h % 240 != 0 || w / 320 != h / 240) {
+        frame.problem = "the window is " + std::to_string(w) + "x" + std::to_string(h) +
+                        ", not a whole multiple of 320x240";
+        SDL_FreeSurface(shot);
+        return frame;
+    }
+    frame.scale = w / 320;
+    frame.pixels.resize(320 * 240);
+    int blurred = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const Rgb corner = pixelAt(shot, x * frame.scale, y * frame.scale);
+            frame.pixels[y * 320 + x] = pack(corner);
+            for (int dy = 0; dy < frame.scale; ++dy)
+                for (int dx = 0; dx < frame.scale; ++dx)
+                    if (!(pixelAt(shot, x * frame.scale + dx, y * frame.scale + dy) == corner))
+                        ++blurred;
+        }
+    }
+    if (blurred)
+        frame.problem = std::to_string(blurred) + " window pixels differ from their block";
+    SDL_FreeSurface(shot);
+    return frame;
+}
+
+std::vector<uint16_t> expectedScreen()
+{
+    std::vector<uint16_t> pixels(320 * 240);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            pixels[y * 320 + x] = pack(pixelAt(screen, x, y));
+    return pixels;
+}
+
+int differences(const Frame &frame, const std::vector<uint16_t> &expected, std::string *first)
+{
+    int count = 0;
+    for (int i = 0; i < 320 * 240; ++i) {
+        if (!alike(frame.pixels[i], expected[i])) {
+            if (count == 0 && first)
+                *first = "(" + std::to_string(i % 320) + ", " + std::to_string(i / 320) + ")";
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::string GameWindow::xdotool(const std::string &args) const
+{
+    return capture("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
+}
+
+bool GameWindow::find(int ms)
+{
+    const long long deadline = nowMs() + ms;
+    while (nowMs() < deadline) {
+        std::string found = xdotool("search --name '^Klondike$'");
+        if (!found.empty()) {
+            id = found.substr(0, found.find('\n'));
+            xdotool("windowfocus " + id);
+            return true;
+        }
+        usleep(100000);
+    }
+    return false;
+}
+
+Frame GameWindow::shot(const std::string &path) const
+{
+    capture("DISPLAY=" + display + " import -window " + id + " png:'" + path + "' 2>&1");
+    return readShot(path);
+}
+
+Frame GameWindow::waitFor(const std::string &path, const std::vector<uint16_t> &expected, int ms) const
+{
+    const long long deadline = nowMs() + ms;
+    Frame frame;
+    do {
+        frame = shot(path);
+        if (frame.problem.empty() && differences(frame, expected) == 0)
+            return frame;
+        usleep(100000);
+    } while (nowMs() < deadline);
+    return frame;
+}
+
+bool GameWindow::close() const { return sendCloseRequest(display.c_str(), std::stoul(id)); }
+
+SDL_Event keyEvent(Uint8 type, SDLKey key)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = type;
+    event.key.type = type;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+std::string savedShot(const std::string &name)
+{
+    return std::string(KLONDIKE_BINARY_DIR) + "/window-" + name + ".png";
+}
+
+void dealSeed(uint32_t seed)
+{
+    fixedTicks = {seed, 1, 1, 0, 1};
+    StdoutCapture quiet;
+    std::memset(&buttons, 0, sizeof buttons);
+    startNewGame();
+}
+
+int colourOf(Card c) { return c.kind / 3; }
+
+Card topOf(int c) { return table.columns[c][table.columnCount[c] - 1]; }
+
+RunOfTwo findRunOfTwo()
+{
+    RunOfTwo run;
+    for (int s = 0; s < 7; ++s) {
+        for (int t = 0; t < 7; ++t) {
+            if (s == t || !table.columnCount[s] || !table.columnCount[t])
+                continue;
+            const Card x = topOf(s), y = topOf(t);
+            if (x.num + 1 != y.num || colourOf(x) == colourOf(y) || x.num == 0)
+                continue;
+            for (int u = 0; u < 7; ++u) {
+                if (u == s || u == t || !table.columnCount[u])
+                    continue;
+                const Card z = topOf(u);
+                if (z.num != y.num + 1 || colourOf(z) == colourOf(y))
+                    continue;
+                run.s = s;
+                run.t = t;
+                run.u = u;
+                return run;
+            }
+        }
+    }
+    return run;
+}

@@ -1,0 +1,70 @@
+// What the real-window tests share beyond the X server and the game: the
+// window found and driven with xdotool, its screenshots reduced to the
+// table's 320x240 pixels and compared with the screen this process draws,
+// and the deals and moves the tests play.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rules.h"
+#include "testSupport.h"
+
+// A screenshot reduced to the game's 320x240 pixels, as 5-6-5 colour values.
+struct Frame {
+    int scale = 0;
+    std::string problem; // empty when the window shows crisp square blocks
+    std::vector<uint16_t> pixels;
+    uint16_t at(int x, int y) const { return pixels[y * 320 + x]; }
+};
+
+uint16_t pack(const Rgb &c);
+
+// Two 5-6-5 colours alike within one step of red and blue and two of green.
+// The runtimes round the blend of a sprite's half-transparent edge pixels
+// differently (sdl12-compat on SDL 2 in the window, classic SDL here), by at
+// most that much; any real difference (another card, the frame one column
+// off, a card missing) is many steps.
+bool alike(uint16_t a, uint16_t b);
+
+Frame readShot(const std::string &path);
+
+// The screen this process has drawn, in the same form.
+std::vector<uint16_t> expectedScreen();
+
+int differences(const Frame &frame, const std::vector<uint16_t> &expected, std::string *first = nullptr);
+
+struct GameWindow {
+    std::string display, id;
+
+    std::string xdotool(const std::string &args) const;
+    bool find(int ms);
+    Frame shot(const std::string &path) const;
+    // Screenshots until one shows what is expected, for up to the time given.
+    Frame waitFor(const std::string &path, const std::vector<uint16_t> &expected, int ms) const;
+    // Sends the window manager's close request, as a title bar's close
+    // button does.
+    bool close() const;
+};
+
+SDL_Event keyEvent(Uint8 type, SDLKey key);
+
+// Where a test keeps a screenshot: BUILD/window-NAME.png.
+std::string savedShot(const std::string &name);
+
+// Deals the game of a seed here, as the real program does with fixedDeal/.
+void dealSeed(uint32_t seed);
+
+int colourOf(Card c);
+Card topOf(int column);
+
+// On the table as it stands: the top card of column s goes onto the top card
+// of column t, and the two of them then onto the top card of column u (s is
+// -1 when the table has no such columns).
+struct RunOfTwo {
+    int s = -1, t = -1, u = -1;
+};
+RunOfTwo findRunOfTwo();
