@@ -31,8 +31,3 @@ void platformPrepareKeyedSurface(SDL_Surface *surface)
 {
     (void)surface;
 }
-
-/* The display here cannot go away under the game. */
-void platformWatchDisplay()
-{
-}

@@ -82,6 +82,7 @@ static uint8_t onSdl12Compat()
    filter, losing what came during start-up (a quit request among them). */
 void platformStart()
 {
+    watchDisplay();
     if (onSdl12Compat())
         SDL_SetEventFilter(keepPointerEvent);
 }

@@ -29,7 +29,7 @@ static int endOnLostDisplay(struct _XDisplay *display)
     _exit(EXIT_FAILURE);
 }
 
-void platformWatchDisplay()
+void watchDisplay()
 {
     char driver[16];
     if (!SDL_VideoDriverName(driver, sizeof driver) || strcmp(driver, "x11") != 0)

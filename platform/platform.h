@@ -7,7 +7,8 @@
 #include <stdint.h>
 #include <SDL.h>
 
-/* Called once at start-up, before the first deal, with nothing queued. */
+/* Called once at start-up, once the display is open, before the first deal,
+   with nothing queued. */
 void platformStart();
 
 /* Turns a desktop input event into the console's joystick button event in
@@ -30,10 +31,10 @@ void platformYield();
    ignore colour keys. */
 void platformPrepareKeyedSurface(SDL_Surface *surface);
 
-/* Called once the video mode is set: where the display can go away under
-   the game (a desktop's X server), that ends the game at once, with a
-   failure status, instead of through the exit handler. */
-void platformWatchDisplay();
+/* displayLoss.cpp (desktop only): from here on, the desktop's display going
+   away under the game (its X server) ends the game at once, with a failure
+   status, instead of through the exit handler. */
+void watchDisplay();
 
 /* keyboard.cpp: the keyboard as the console's buttons (desktop and browser).
    Each key of the table stands for one button; several keys may stand for

@@ -143,8 +143,3 @@ extern "C" void __wrap_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, 
     if (width < (Uint32)surface->w || height < (Uint32)surface->h)
         waitForDisplayFrame();
 }
-
-/* The display here cannot go away under the game. */
-void platformWatchDisplay()
-{
-}

@@ -6,7 +6,6 @@
 #include <SDL_mixer.h>
 
 #include "assets.h"
-#include "platform.h"
 #include "render.h"
 #include "shell.h"
 
@@ -26,7 +25,6 @@ uint8_t initSystem()
         printf("Unable to set 320x240 video: %s\n", SDL_GetError());
         return 0;
     }
-    platformWatchDisplay();
     if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 256) < 0)
         return 0;
     /* Without its art the first blit would fail: a failed decode ends the
