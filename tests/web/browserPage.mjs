@@ -39,12 +39,12 @@ export async function startBrowser() {
   try {
     ({ chromium } = await import(pathToFileURL(path.join(here, 'node_modules/playwright-core/index.mjs')).href));
   } catch (error) {
-    console.error(`playwright-core is not installed in ${here}: bash scripts/setup.sh web installs it`);
+    console.error(`playwright-core is not installed in ${here}: bash scripts/setup.sh browser installs it`);
     process.exit(1);
   }
   const executablePath = findChromium();
   if (!executablePath) {
-    console.log('SKIP: no Chromium on PATH (bash scripts/setup.sh web installs it; KLONDIKE_CHROMIUM names another)');
+    console.log('SKIP: no Chromium on PATH (bash scripts/setup.sh browser installs it; KLONDIKE_CHROMIUM names another)');
     process.exit(SKIP);
   }
   let browser;
