@@ -24,26 +24,12 @@ namespace {
 
 SDL_Event mouseButton(Uint8 type, int button, TablePoint at)
 {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.button.type = type;
-    event.button.button = (Uint8)button;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = (Uint16)at.x;
-    event.button.y = (Uint16)at.y;
-    return event;
+    return mouseButtonEvent(type, button, at.x, at.y);
 }
 
 SDL_Event mouseMotion(TablePoint at)
 {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_MOUSEMOTION;
-    event.motion.type = SDL_MOUSEMOTION;
-    event.motion.x = (Uint16)at.x;
-    event.motion.y = (Uint16)at.y;
-    return event;
+    return mouseMotionEvent(at.x, at.y);
 }
 
 // Where a gesture is aimed, found on the table as it stands when it is made.

@@ -159,6 +159,30 @@ SDL_Event buttonEvent(Uint8 type, int button)
     return event;
 }
 
+SDL_Event mouseButtonEvent(Uint8 type, int button, int x, int y)
+{
+    SDL_Event event;
+    SDL_memset(&event, 0, sizeof event);
+    event.type = type;
+    event.button.type = type;
+    event.button.button = (Uint8)button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = (Uint16)x;
+    event.button.y = (Uint16)y;
+    return event;
+}
+
+SDL_Event mouseMotionEvent(int x, int y)
+{
+    SDL_Event event;
+    SDL_memset(&event, 0, sizeof event);
+    event.type = SDL_MOUSEMOTION;
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.x = (Uint16)x;
+    event.motion.y = (Uint16)y;
+    return event;
+}
+
 void pushAndDrain(const std::vector<SDL_Event> &events)
 {
     size_t i = 0;

@@ -52,6 +52,9 @@ Rgb onScreen(int r, int g, int b);
 // Pushes joystick button events through SDL's queue and handles them with the
 // real dispatch; pushes in batches so the 128-event queue never overflows.
 SDL_Event buttonEvent(Uint8 type, int button);
+// Mouse events at a point of the table (in its 320x240 pixels).
+SDL_Event mouseButtonEvent(Uint8 type, int button, int x, int y);
+SDL_Event mouseMotionEvent(int x, int y);
 void pushAndDrain(const std::vector<SDL_Event> &events);
 void press(int button);    // down, then drain
 void release(int button);  // up, then drain

@@ -50,30 +50,6 @@ bool drawPointerInto(const std::string &shot, const PointerImage &pointer, int x
     return status == 0;
 }
 
-SDL_Event mouseButton(Uint8 type, int button, int x, int y)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.button.type = type;
-    event.button.button = (Uint8)button;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = (Uint16)x;
-    event.button.y = (Uint16)y;
-    return event;
-}
-
-SDL_Event mouseMotion(int x, int y)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_MOUSEMOTION;
-    event.motion.type = SDL_MOUSEMOTION;
-    event.motion.x = (Uint16)x;
-    event.motion.y = (Uint16)y;
-    return event;
-}
-
 // A gesture at a point of the table, made in the window with xdotool and
 // here with SDL's events.
 struct Gesture {
@@ -88,23 +64,23 @@ void playHere(const Gesture &g)
     StdoutCapture quiet;
     switch (g.kind) {
     case Gesture::MOVE:
-        pushAndDrain({mouseMotion(g.x, g.y)});
+        pushAndDrain({mouseMotionEvent(g.x, g.y)});
         break;
     case Gesture::CLICK:
         fixedTicks.push_back(pressTicks += 1000);
-        pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, g.x, g.y),
-                      mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, g.x, g.y)});
+        pushAndDrain({mouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, g.x, g.y),
+                      mouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, g.x, g.y)});
         break;
     case Gesture::RIGHT_CLICK:
-        pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, g.x, g.y),
-                      mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, g.x, g.y)});
+        pushAndDrain({mouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, g.x, g.y),
+                      mouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, g.x, g.y)});
         break;
     case Gesture::PRESS:
         fixedTicks.push_back(pressTicks += 1000);
-        pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, g.x, g.y)});
+        pushAndDrain({mouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, g.x, g.y)});
         break;
     case Gesture::RELEASE:
-        pushAndDrain({mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, g.x, g.y)});
+        pushAndDrain({mouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, g.x, g.y)});
         break;
     }
 }
