@@ -143,16 +143,6 @@ static int8_t stickDirection()
     return directionButton(dx, dy);
 }
 
-static void makeButtonEvent(SDL_Event *event, int type, uint8_t button, uint8_t which)
-{
-    SDL_memset(event, 0, sizeof *event);
-    event->type = type;
-    event->jbutton.type = type;
-    event->jbutton.which = which;
-    event->jbutton.button = button;
-    event->jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-}
-
 /* Moves a source from its held direction to a new one: the release of the
    old button here, the press of the new one here or, after a release, on
    the queue. */

@@ -81,14 +81,18 @@ uint8_t translateKeyEvent(SDL_Event *event)
         event->type = SDL_NOEVENT;
         return 0;
     }
-    const uint8_t button = keyMappings[mapping].button;
-    SDL_memset(event, 0, sizeof *event);
-    event->type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event->jbutton.type = event->type;
-    event->jbutton.which = 0;
-    event->jbutton.button = button;
-    event->jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    makeButtonEvent(event, down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, keyMappings[mapping].button, 0);
     return 1;
+}
+
+void makeButtonEvent(SDL_Event *event, int type, uint8_t button, uint8_t which)
+{
+    SDL_memset(event, 0, sizeof *event);
+    event->type = type;
+    event->jbutton.type = type;
+    event->jbutton.which = which;
+    event->jbutton.button = button;
+    event->jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
 }
 
 void resetKeyboard()

@@ -60,6 +60,10 @@ uint8_t translateKeyEvent(SDL_Event *event);
 /* Forgets which keys are down. */
 void resetKeyboard();
 
+/* Makes a console button's event in place: type SDL_JOYBUTTONDOWN or
+   SDL_JOYBUTTONUP, from joystick which. */
+void makeButtonEvent(SDL_Event *event, int type, uint8_t button, uint8_t which);
+
 /* pointer.cpp (desktop and browser): the mouse, and in the browser the
    finger, as the console's buttons. A click puts the cursor where the stick
    could put it and presses the buttons that act there. */

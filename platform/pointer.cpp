@@ -197,16 +197,6 @@ static void drawMovedCursor(const Cursor &before, uint8_t always)
         updateFrame();
 }
 
-static void makeButtonEvent(SDL_Event *event, int type, uint8_t button)
-{
-    SDL_memset(event, 0, sizeof *event);
-    event->type = type;
-    event->jbutton.type = type;
-    event->jbutton.which = TRANSLATED_JOYSTICK;
-    event->jbutton.button = button;
-    event->jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-}
-
 static void dropSteps()
 {
     stepCount = 0;
@@ -222,7 +212,7 @@ uint8_t nextPointerEvent(SDL_Event *event)
     while (stepAt < stepCount) {
         const Step &step = steps[stepAt];
         if (stepPressed) {
-            makeButtonEvent(event, SDL_JOYBUTTONUP, (uint8_t)step.button);
+            makeButtonEvent(event, SDL_JOYBUTTONUP, (uint8_t)step.button, TRANSLATED_JOYSTICK);
             stepPressed = 0;
             ++stepAt;
             return 1;
@@ -237,7 +227,7 @@ uint8_t nextPointerEvent(SDL_Event *event)
             ++stepAt;
             continue;
         }
-        makeButtonEvent(event, SDL_JOYBUTTONDOWN, (uint8_t)step.button);
+        makeButtonEvent(event, SDL_JOYBUTTONDOWN, (uint8_t)step.button, TRANSLATED_JOYSTICK);
         stepPressed = 1;
         return 1;
     }

@@ -56,12 +56,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPressButton(int button, int down)
     if (button < 0 || button >= BUTTON_COUNT)
         return;
     SDL_Event event;
-    SDL_memset(&event, 0, sizeof event);
-    event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event.jbutton.type = event.type;
-    event.jbutton.which = TRANSLATED_JOYSTICK;
-    event.jbutton.button = (uint8_t)button;
-    event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    makeButtonEvent(&event, down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, (uint8_t)button,
+                    TRANSLATED_JOYSTICK);
     SDL_PushEvent(&event);
 }
 
