@@ -164,13 +164,26 @@ static void changeDirection(SDL_Event *event, int8_t *held, int8_t next)
     }
 }
 
+/* How each layout numbers its buttons: the table of its buttons and where
+   its four d-pad buttons begin (-1: the d-pad is a hat). */
+struct ButtonLayout {
+    const int8_t *buttons;
+    uint8_t count;
+    int8_t dpad;
+};
+static const ButtonLayout buttonLayouts[] = {
+    { classicButtons, sizeof classicButtons, -1 },       /* GAMEPAD_NONE */
+    { classicButtons, sizeof classicButtons, -1 },       /* GAMEPAD_CLASSIC */
+    { controllerButtons, sizeof controllerButtons, CONTROLLER_DPAD }, /* GAMEPAD_CONTROLLER */
+    { browserButtons, sizeof browserButtons, BROWSER_DPAD } /* GAMEPAD_BROWSER */
+};
+
 static void translateButton(SDL_Event *event)
 {
     const uint8_t number = event->jbutton.button;
     const uint8_t down = event->type == SDL_JOYBUTTONDOWN;
-    const int dpad = layout == GAMEPAD_CONTROLLER ? CONTROLLER_DPAD
-                     : layout == GAMEPAD_BROWSER  ? BROWSER_DPAD
-                                                  : -1;
+    const ButtonLayout &numbering = buttonLayouts[layout <= GAMEPAD_BROWSER ? layout : (uint8_t)GAMEPAD_CLASSIC];
+    const int dpad = numbering.dpad;
     if (dpad >= 0 && number >= dpad && number < dpad + 4) {
         static const uint8_t bits[] = { SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT };
         const uint8_t bit = bits[number - dpad];
@@ -178,16 +191,7 @@ static void translateButton(SDL_Event *event)
         changeDirection(event, &dpadButton, hatDirection(dpadBits));
         return;
     }
-    const int8_t *table = classicButtons;
-    uint8_t count = sizeof classicButtons;
-    if (layout == GAMEPAD_CONTROLLER) {
-        table = controllerButtons;
-        count = sizeof controllerButtons;
-    } else if (layout == GAMEPAD_BROWSER) {
-        table = browserButtons;
-        count = sizeof browserButtons;
-    }
-    const int8_t button = number < count ? table[number] : (int8_t)-1;
+    const int8_t button = number < numbering.count ? numbering.buttons[number] : (int8_t)-1;
     if (button < 0)
         event->type = SDL_NOEVENT;
     else
