@@ -14,6 +14,7 @@ std::vector<Uint32> delayCalls;
 std::vector<Uint32> fixedTicks;
 std::vector<UpdateRect> updateRects;
 void (*updateRectHook)(const UpdateRect &rect) = 0;
+std::string *sdlCallLog = 0;
 
 void __real_SDL_Delay(Uint32 ms);
 Uint32 __real_SDL_GetTicks(void);
@@ -22,6 +23,8 @@ void __real_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 
 void __wrap_SDL_Delay(Uint32 ms)
 {
     delayCalls.push_back(ms);
+    if (sdlCallLog)
+        *sdlCallLog += "SDL_Delay " + std::to_string(ms) + "\n";
     if (delayIsReal)
         __real_SDL_Delay(ms);
 }
@@ -39,6 +42,9 @@ Uint32 __wrap_SDL_GetTicks(void)
 void __wrap_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
 {
     updateRects.push_back(UpdateRect{x, y, (Sint32)w, (Sint32)h});
+    if (sdlCallLog)
+        *sdlCallLog += "SDL_UpdateRect " + std::to_string(x) + " " + std::to_string(y) + " " +
+                       std::to_string(w) + " " + std::to_string(h) + "\n";
     if (updateRectHook)
         updateRectHook(updateRects.back());
     __real_SDL_UpdateRect(s, x, y, w, h);

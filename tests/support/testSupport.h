@@ -19,6 +19,9 @@ extern std::vector<UpdateRect> updateRects;
 // Called (when set) on every SDL_UpdateRect after it is recorded, to look at
 // the screen as it is sent to the display.
 extern void (*updateRectHook)(const UpdateRect &rect);
+// When set, every SDL_Delay and SDL_UpdateRect call is written to it, one line
+// a call, in the order they are made.
+extern std::string *sdlCallLog;
 }
 
 // Sets the dummy drivers (if the environment has none) and runs initSystem
