@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "directionRepeat.h"
+#include "idleWait.h"
 #include "platform.h"
 
 static uint8_t pointerShown = 0;
@@ -85,13 +87,26 @@ void platformStart()
     watchDisplay();
     if (onSdl12Compat())
         SDL_SetEventFilter(keepPointerEvent);
+    /* no sound is ever played: the device need not be kept fed */
+    SDL_PauseAudio(1);
+    startIdleWait(onSdl12Compat());
+}
+
+/* A press queued by a translation (a gamepad's change of direction, the
+   pointer's presses are handed over apart) is paced like the one made in
+   place. */
+static uint8_t queuedByTranslation(const SDL_Event *event)
+{
+    return (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) &&
+           event->jbutton.which == TRANSLATED_JOYSTICK;
 }
 
 void platformTranslateEvent(SDL_Event *event)
 {
     notePointerUse(event);
-    if (!translateKeyEvent(event) && !translatePointerEvent(event))
-        translateGamepadEvent(event);
+    const uint8_t queued = queuedByTranslation(event);
+    if (translateKeyEvent(event) || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
+        paceDirectionEvent(event);
 }
 
 uint8_t platformNextEvent(SDL_Event *event)
@@ -99,13 +114,23 @@ uint8_t platformNextEvent(SDL_Event *event)
     return nextPointerEvent(event);
 }
 
+/* Blocks until an event comes or a held direction's first delay is over. */
 int platformWaitEvent(SDL_Event *event)
 {
-    return SDL_WaitEvent(event);
+    for (;;) {
+        int32_t waitMs = -1;
+        if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))
+            return 1;
+        if (waitForEvent(event, waitMs))
+            return 1;
+        if (waitMs < 0)
+            return 0;
+    }
 }
 
 void platformYield()
 {
+    paceAfterPass();
 }
 
 void platformPrepareKeyedSurface(SDL_Surface *surface)

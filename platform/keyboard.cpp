@@ -2,6 +2,7 @@
    stick, letters for the face and shoulder buttons, Return and Escape for
    START, Tab for SELECT, plus and minus for the volume. Used wherever the
    game runs on a keyboard (the desktop and the browser). */
+#include "directionRepeat.h"
 #include "input.h"
 #include "platform.h"
 
@@ -99,4 +100,5 @@ void resetKeyboard()
 {
     for (uint8_t i = 0; i < KEY_MAPPING_COUNT; ++i)
         keyDown[i] = 0;
+    resetDirections();
 }

@@ -24,7 +24,8 @@ uint8_t platformNextEvent(SDL_Event *event);
 /* Blocks until an event is queued and takes it. Returns 0 on an error. */
 int platformWaitEvent(SDL_Event *event);
 
-/* Called once per pass that does not pause: lets a host that needs it run. */
+/* Called after every pass of the loop that updated the frame: lets a host
+   that needs it run, and a held direction repeat (directionRepeat.h). */
 void platformYield();
 
 /* Called once on a surface just given a colour key, for hosts whose blits
@@ -57,7 +58,7 @@ int8_t buttonForKey(SDLKey key);
    (a repeat or an unused half of a pair becomes SDL_NOEVENT). */
 uint8_t translateKeyEvent(SDL_Event *event);
 
-/* Forgets which keys are down. */
+/* Forgets which keys are down, and every direction held (directionRepeat.h). */
 void resetKeyboard();
 
 /* Makes a console button's event in place: type SDL_JOYBUTTONDOWN or

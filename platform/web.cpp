@@ -1,7 +1,8 @@
 /* The browser: the page's keyboard, pointer (the mouse, a finger) and
-   gamepads as the console's buttons (the same translations as the
-   desktop's), the page's own buttons, an idle wait that gives the page its
-   turn, passes that never pause made to yield, the colour key applied by
+   gamepads as the console's buttons (the same translations and the same
+   pacing of a held direction as the desktop's), the page's own buttons, an
+   idle wait that sleeps until the page has input, passes that never pause
+   made to yield, the colour key applied by
    hand, and partial display updates that let the page show a sliding card.
 
    The game runs as one long call under ASYNCIFY: every sleep here unwinds it
@@ -11,21 +12,34 @@
 
 #include <emscripten.h>
 
+#include "directionRepeat.h"
 #include "input.h"
 #include "platform.h"
 
-/* How long the idle wait sleeps between looks at the event queue: well under
-   a display frame, so that a key press is taken at once. */
-static const unsigned int IDLE_POLL_MS = 8;
+/* A gamepad's buttons and sticks come with no event of the page's: while
+   one is open the idle wait looks at them this often, well under a display
+   frame. */
+static const int32_t GAMEPAD_POLL_MS = 8;
 
 void platformStart()
 {
+    /* no sound is ever played: the page's audio need not be kept fed */
+    SDL_PauseAudio(1);
+}
+
+/* A press queued by a translation (a gamepad's change of direction) or by
+   the page's buttons is paced like the one made in place. */
+static uint8_t queuedByTranslation(const SDL_Event *event)
+{
+    return (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) &&
+           event->jbutton.which == TRANSLATED_JOYSTICK;
 }
 
 void platformTranslateEvent(SDL_Event *event)
 {
-    if (!translateKeyEvent(event) && !translatePointerEvent(event))
-        translateGamepadEvent(event);
+    const uint8_t queued = queuedByTranslation(event);
+    if (translateKeyEvent(event) || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
+        paceDirectionEvent(event);
 }
 
 uint8_t platformNextEvent(SDL_Event *event)
@@ -48,6 +62,17 @@ static void watchGamepad()
         setGamepadLayout(GAMEPAD_BROWSER);
 }
 
+/* The idle wait's sleep (platform/web.js): until the page has input, or
+   the time given is out (-1: no time limit). */
+EM_ASYNC_JS(void, sleepUntilInput, (int timeoutMs), {
+    await Module['klondikeSleep'](timeoutMs);
+})
+
+/* Wakes the idle wait, once the page's event being handled is done. */
+EM_JS(void, wakeFromInput, (), {
+    Module['klondikeWake']();
+})
+
 /* The page's buttons for what has no place on the table (a new deal, the
    peek, the volume): the console's button goes down or up, queued behind
    what the page has queued before. */
@@ -59,6 +84,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPressButton(int button, int down)
     makeButtonEvent(&event, down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, (uint8_t)button,
                     TRANSLATED_JOYSTICK);
     SDL_PushEvent(&event);
+    wakeFromInput();
 }
 
 /* Declared by the browser's SDL headers but left to the program. */
@@ -67,15 +93,21 @@ extern "C" void *SDL_memset(void *target, int value, size_t length)
     return memset(target, value, length);
 }
 
-/* The browser's SDL has no blocking wait: poll, and sleep while the queue is
-   empty. */
+/* The browser's SDL has no blocking wait: the game sleeps until the page
+   has input (which the browser's SDL has queued by then), until a held
+   direction's first delay is over, or, while a gamepad is open, until it is
+   time to look at the gamepad again. */
 int platformWaitEvent(SDL_Event *event)
 {
-    while (!SDL_PollEvent(event)) {
+    for (;;) {
         watchGamepad();
-        emscripten_sleep(IDLE_POLL_MS);
+        int32_t waitMs = -1;
+        if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))
+            return 1;
+        if (SDL_JoystickOpened(0) && (waitMs < 0 || waitMs > GAMEPAD_POLL_MS))
+            waitMs = GAMEPAD_POLL_MS;
+        sleepUntilInput(waitMs);
     }
-    return 1;
 }
 
 /* A pass that does not pause (A, the click or SELECT held) would otherwise
@@ -83,6 +115,7 @@ int platformWaitEvent(SDL_Event *event)
 void platformYield()
 {
     watchGamepad();
+    paceAfterPass();
     emscripten_sleep(0);
 }
 

@@ -68,6 +68,37 @@
     });
   }
 
+  // The game sleeps while nothing happens (platform/web.cpp) and any input
+  // of the page wakes it: after the input's own listeners have run, so that
+  // the browser's SDL has queued what it stands for. A gamepad's buttons come
+  // with no event: the game looks at an open gamepad by itself.
+  var wake = null;
+  Module['klondikeSleep'] = function (ms) {
+    return new Promise(function (resolve) {
+      var timer = ms >= 0 ? setTimeout(done, ms) : null;
+      function done() {
+        if (timer !== null)
+          clearTimeout(timer);
+        if (wake === done)
+          wake = null;
+        resolve();
+      }
+      wake = done;
+    });
+  };
+  Module['klondikeWake'] = function () {
+    setTimeout(function () {
+      if (wake)
+        wake();
+    }, 0);
+  };
+  ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'mouseout', 'wheel', 'touchstart',
+    'touchmove', 'touchend', 'touchcancel', 'pointerdown', 'pointerup', 'pointercancel', 'click',
+    'focus', 'blur', 'resize', 'gamepadconnected', 'gamepaddisconnected', 'hashchange'].forEach(function (type) {
+    window.addEventListener(type, Module['klondikeWake'], true);
+  });
+  document.addEventListener('visibilitychange', Module['klondikeWake'], true);
+
   var getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     if (type === '2d') {

@@ -8,6 +8,7 @@
 
 #include "input.h"
 #include "platform.h"
+#include "shell.h"
 #include "testSupport.h"
 
 namespace {
@@ -222,10 +223,15 @@ TEST_F(Gamepad, padEventsReachTheHeldFlagsThroughTheDispatch)
     pushAndDrain({padHat(SDL_HAT_RIGHT)});
     EXPECT_EQ(buttons.heldRight, 1);
     EXPECT_EQ(buttons.dx, 1);
-    pushAndDrain({padHat(SDL_HAT_LEFT)}); // up of right here, down of left queued and drained
+    // (a direction's release waits for the step of its press: a pass)
+    StdoutCapture quiet;
+    loopPass();
+    pushAndDrain({padHat(SDL_HAT_LEFT)}); // right let go, the press of left queued and drained
     EXPECT_EQ(buttons.heldRight, 0);
     EXPECT_EQ(buttons.heldLeft, 1);
     EXPECT_EQ(buttons.dx, -1);
+    loopPass();
+    quiet.end();
     pushAndDrain({padHat(SDL_HAT_CENTERED), padButton(SDL_JOYBUTTONDOWN, 0)});
     EXPECT_EQ(buttons.heldLeft, 0);
     EXPECT_EQ(buttons.dx, 0);

@@ -162,6 +162,10 @@ TEST_F(Keyboard, pressAndReleaseSetAndClearTheHeldFlagThroughTheDispatch)
     pushKey(SDL_KEYDOWN, SDLK_LEFT);
     EXPECT_EQ(buttons.heldLeft, 1);
     EXPECT_EQ(buttons.dx, -1);
+    // a direction's release waits for the step of its press: a pass
+    StdoutCapture quiet;
+    loopPass();
+    quiet.end();
     pushKey(SDL_KEYUP, SDLK_LEFT);
     EXPECT_EQ(buttons.heldLeft, 0);
     EXPECT_EQ(buttons.dx, 0);
@@ -190,9 +194,10 @@ TEST_F(Keyboard, keysReachTheHandlers)
     pushKey(SDL_KEYUP, SDLK_ESCAPE);
 }
 
-// Key repeat stays off: a held key sends one press, and the cursor repeats
-// its step on every pass of the loop through the held flag.
-TEST_F(Keyboard, aHeldKeyRepeatsTheCursorStepThroughTheHeldFlag)
+// Key repeat stays off: a held key sends one press, which steps the cursor
+// once; the repeat is the platform's own, after the first delay
+// (tests/platform/directionRepeatTest.cpp).
+TEST_F(Keyboard, aHeldKeySendsOnePressAndStepsOnce)
 {
     int delay = -1, interval = -1;
     SDL_GetKeyRepeat(&delay, &interval);
@@ -203,18 +208,17 @@ TEST_F(Keyboard, aHeldKeyRepeatsTheCursorStepThroughTheHeldFlag)
     pushKey(SDL_KEYDOWN, SDLK_RIGHT);
     EXPECT_EQ(SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_ALLEVENTS), 0);
     delayCalls.clear();
-    for (int pass = 1; pass <= 4; ++pass) {
-        StdoutCapture quiet;
-        loopPass(); // a step is set: the pass moves the cursor instead of waiting
-        quiet.end();
-        EXPECT_EQ(cursor.cursorColumn, pass);
-    }
-    EXPECT_EQ(delayCalls, std::vector<Uint32>(4, 50));
+    StdoutCapture quiet;
+    loopPass(); // the step of the press, after the game's pause
+    quiet.end();
+    EXPECT_EQ(cursor.cursorColumn, 1);
+    EXPECT_EQ(delayCalls, std::vector<Uint32>(1, 50));
+    EXPECT_EQ(buttons.dx, 0) << "no further step until the first delay is over";
 
     pushKey(SDL_KEYUP, SDLK_RIGHT);
     EXPECT_EQ(buttons.heldRight, 0);
     EXPECT_EQ(buttons.dx, 0);
-    EXPECT_EQ(cursor.cursorColumn, 4);
+    EXPECT_EQ(cursor.cursorColumn, 1);
 }
 
 // Closing the window is SDL's quit event; it goes past the translation to

@@ -15,6 +15,9 @@ std::vector<Uint32> fixedTicks;
 std::vector<UpdateRect> updateRects;
 void (*updateRectHook)(const UpdateRect &rect) = 0;
 std::string *sdlCallLog = 0;
+bool fakeClock = false;
+Uint32 fakeTicks = 0;
+void (*delayHook)() = 0;
 
 void __real_SDL_Delay(Uint32 ms);
 Uint32 __real_SDL_GetTicks(void);
@@ -25,6 +28,11 @@ void __wrap_SDL_Delay(Uint32 ms)
     delayCalls.push_back(ms);
     if (sdlCallLog)
         *sdlCallLog += "SDL_Delay " + std::to_string(ms) + "\n";
+    if (fakeClock) {
+        fakeTicks += ms;
+        if (delayHook)
+            delayHook();
+    }
     if (delayIsReal)
         __real_SDL_Delay(ms);
 }
@@ -36,6 +44,8 @@ Uint32 __wrap_SDL_GetTicks(void)
         fixedTicks.erase(fixedTicks.begin());
         return t;
     }
+    if (fakeClock)
+        return fakeTicks;
     return __real_SDL_GetTicks();
 }
 

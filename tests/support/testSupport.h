@@ -13,6 +13,12 @@ extern bool delayIsReal;
 extern std::vector<Uint32> delayCalls;
 // SDL_GetTicks: the next readings come from fixedTicks while it has any.
 extern std::vector<Uint32> fixedTicks;
+// A clock of the test's own, while fakeClock is set: SDL_GetTicks reads
+// fakeTicks (once fixedTicks is empty) and SDL_Delay moves it on, then calls
+// delayHook when one is set.
+extern bool fakeClock;
+extern Uint32 fakeTicks;
+extern void (*delayHook)();
 // SDL_UpdateRect: every call is recorded (and passed on).
 struct UpdateRect { Sint32 x, y, w, h; };
 extern std::vector<UpdateRect> updateRects;
