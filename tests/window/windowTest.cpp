@@ -347,4 +347,60 @@ TEST_F(RealWindow, aGameInProgressIsDrawnAsTheGameDrawsIt)
     expectHandOver(game);
 }
 
+// Real taps of the right arrow, from a press and a release sent at once to
+// 200 ms, each move the cursor frame exactly one column, and it stays there
+// past the first delay; a press held for 450 ms repeats.
+TEST_F(RealWindow, everyTapOfAnArrowIsOneStepAndAHeldArrowRepeats)
+{
+    const uint32_t seed = 1;
+    Game game(temp, x->display, {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH},
+                                 {"KLONDIKE_DEAL_SEED", std::to_string(seed)}});
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    dealSeed(seed);
+    const std::string shot = savedShot("taps");
+    std::string where;
+    Frame frame = window.waitFor(shot, expectedScreen(), 10000);
+    ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+        << "the real program did not deal the game of seed " << seed << "; first difference at " << where;
+
+    for (const char *hold : {"", "sleep 0.01", "sleep 0.03", "sleep 0.06", "sleep 0.1", "sleep 0.15",
+                             "sleep 0.2"}) {
+        SCOPED_TRACE(std::string("tap: keydown Right ") + hold + " keyup Right");
+        const int column = cursor.cursorColumn;
+        window.xdotool(std::string("keydown Right ") + hold + " keyup Right");
+        act({SDLK_RIGHT, true});
+        ASSERT_EQ(cursor.cursorColumn, (column + 1) % 7);
+        frame = window.waitFor(shot, expectedScreen(), 3000);
+        EXPECT_EQ(differences(frame, expectedScreen(), &where), 0)
+            << "the frame is not one column on; first difference at " << where;
+        // no repeat comes after the first delay
+        usleep(400000);
+        frame = window.shot(shot);
+        ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+            << "the frame moved on after the tap; first difference at " << where;
+    }
+
+    // held: one step, then after the first delay one every 50 ms; about 5
+    // in all for 450 ms, give or take the timing of the keys
+    const Cursor start = cursor;
+    window.xdotool("keydown Right sleep 0.45 keyup Right");
+    usleep(300000);
+    frame = window.shot(shot);
+    ASSERT_EQ(frame.problem, "");
+    int steps = 0;
+    for (int n = 1; n <= 7 && steps == 0; ++n) {
+        cursor = start;
+        for (int i = 0; i < n; ++i)
+            act({SDLK_RIGHT, true});
+        if (differences(frame, expectedScreen(), &where) == 0)
+            steps = n;
+    }
+    std::printf("[ held     ] 450 ms of the right arrow: %d steps\n", steps);
+    EXPECT_GE(steps, 3) << "a held arrow did not repeat";
+
+    window.xdotool("key Escape");
+    expectHandOver(game);
+}
+
 } // namespace
