@@ -7,8 +7,9 @@
 # (/proc/PID/task/TID/status); the processor time is the whole process's
 # (/proc/PID/stat, user and system, all threads). Each program is started,
 # left 3 s to settle after its window shows, then measured over SECONDS
-# (default 20) of idling. Prints one table row a program and the busiest
-# threads.
+# (default 20) of idling. Prints one table row a program (the game as the
+# run command starts it, on sdl12-compat; the game on classic SDL 1.2; the
+# peer) and, on stderr, every thread that woke.
 #
 # Usage: bash bench/idle.sh [BUILD_DIR] [PEER_COMMAND...]
 #   BUILD_DIR     holds klondike and libklondikewindow.so (default build-bench,
@@ -127,6 +128,8 @@ run() {
 
 printf '| Program (%s s idle in its window) | Wake-ups a second, all threads | Processor time | Threads |\n|---|---:|---:|---:|\n' "$seconds"
 run klondike '^Klondike$' bash "$root/platform/runDesktop.sh" "$build/klondike"
+# classic SDL 1.2 (no sdl12-compat): its wait can only poll
+run "klondike, classic SDL 1.2" '^Klondike$' env LD_PRELOAD="$build/libklondikewindow.so" "$build/klondike"
 if [ "${#peer[@]}" -gt 0 ]; then
     run "$(basename "${peer[0]}")" 'Klondike|Solitaire|AisleRiot' "${peer[@]}"
 fi
