@@ -15,6 +15,8 @@ set(KLONDIKE_WEB_LINK_OPTIONS
   # No sleep is reached through a function pointer, which spares the
   # instrumentation of every indirect call (printf's among them).
   "-sASYNCIFY" "-sASYNCIFY_STACK_SIZE=65536" "-sASYNCIFY_IGNORE_INDIRECT=1"
+  # The idle wait's sleep until the page has input (platform/web.cpp).
+  "-sASYNCIFY_IMPORTS=['sleepUntilInput']"
   # Decoding of the embedded PNG and BMP images from memory.
   "-sSTB_IMAGE=1"
   # The exit handler runs when the game ends (START), and the page is told.

@@ -63,9 +63,17 @@ static void watchGamepad()
 }
 
 /* The idle wait's sleep (platform/web.js): until the page has input, or
-   the time given is out (-1: no time limit). */
-EM_ASYNC_JS(void, sleepUntilInput, (int timeoutMs), {
-    await Module['klondikeSleep'](timeoutMs);
+   the time given is out (-1: no time limit). The game wakes as from
+   emscripten_sleep, so that the page's runtime ends when the game has ended
+   (after START). Listed in the build's ASYNCIFY_IMPORTS. */
+EM_JS(void, sleepUntilInput, (int timeoutMs), {
+    Asyncify.handleSleep(function(wakeUp) {
+        runtimeKeepalivePush();
+        Module['klondikeSleep'](timeoutMs).then(function() {
+            runtimeKeepalivePop();
+            callUserCallback(wakeUp);
+        });
+    });
 })
 
 /* Wakes the idle wait, once the page's event being handled is done. */

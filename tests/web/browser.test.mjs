@@ -123,10 +123,8 @@ test('the table scales by whole factors to fit the window', async () => {
 test('the right arrow moves the frame to the right, keypad 4 brings it back', async () => {
   const { page, errors, player } = await openGame();
   let state = await player.step('ArrowRight');
-  // one step, or more where the key was let go late: the cursor repeats
-  // every 50 ms while a direction is held
   const { column, row } = state.cursor;
-  assert.ok(column >= 4 && column <= 6 && row === 3, `the cursor went right: ${JSON.stringify(state.cursor)}`);
+  assert.ok(column === 4 && row === 3, `the cursor went one column right: ${JSON.stringify(state.cursor)}`);
   // the columns right of 3 are deeper than row 3: only the frame's head shows
   await assertFrame(page, frameX(column), frameY(3), `column ${column}`);
   assert.notDeepEqual(await pixel(page, frameX(3) + 5, frameY(3)), BLACK, 'the frame left column 3');
@@ -135,6 +133,52 @@ test('the right arrow moves the frame to the right, keypad 4 brings it back', as
   state = await player.toColumn(3, { left: 'Numpad4', right: 'Numpad6' });
   assert.equal(state.cursor.column, 3);
   await assertFrame(page, frameX(3), frameY(state.cursor.row), 'back on column 3');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a press of an arrow is one step however short, and repeats once held past the first delay', async () => {
+  const { page, errors, player } = await openGame();
+  let column = (await player.state()).cursor.column;
+  const stepped = async (what) => {
+    await player.settle();
+    const state = await player.waitFor(`the step of ${what} to end`, (s) => s.buttons.dx === 0);
+    column = (column + 1) % 7;
+    assert.equal(state.cursor.column, column, `${what}: one step`);
+  };
+  // pressed and let go at the same instant, in one task of the page
+  await page.evaluate(() => {
+    for (const type of ['keydown', 'keyup']) {
+      const event = new KeyboardEvent(type, { key: 'ArrowRight', code: 'ArrowRight', bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'keyCode', { value: 39, configurable: true });
+      document.dispatchEvent(event);
+    }
+  });
+  await stepped('a press and a release at once');
+  // (the page's clock stands still here: only the test moves it on)
+  for (const ms of [0, 0, 5, 30, 100, 240]) {
+    await page.keyboard.down('ArrowRight');
+    if (ms)
+      await new Promise((resolve) => setTimeout(resolve, ms));
+    await page.keyboard.up('ArrowRight');
+    await stepped(`a press of ${ms} ms`);
+  }
+  // held: one step, no more until the first delay has gone by, then a step
+  // every 50 ms
+  await page.keyboard.down('ArrowRight');
+  try {
+    column = (column + 1) % 7;
+    await player.waitFor('the step of the press', (s) => s.cursor.column === column);
+    await new Promise((resolve) => setTimeout(resolve, 600));
+    assert.equal((await player.state()).cursor.column, column, 'no repeat before the first delay');
+    await page.evaluate(() => { window.klondikeTicks += 260; });
+    const repeated = (column + 2) % 7;
+    await player.waitFor('two steps of the repeat', (s) => s.cursor.column === repeated);
+  } finally {
+    await page.keyboard.up('ArrowRight');
+  }
+  const state = await player.waitFor('the repeat to end', (s) => s.buttons.dx === 0);
+  assert.equal(state.buttons.heldRight, 0);
   assert.deepEqual(errors, []);
   await page.close();
 });

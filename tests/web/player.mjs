@@ -159,21 +159,16 @@ export class Player {
     return this.settle();
   }
 
-  // One step of the cursor: the game takes a held direction, waits 50 ms and
-  // moves; a direction let go within those 50 ms moves it exactly once (as
-  // a short tap does on the console).
+  // One step of the cursor: a press of a direction moves it exactly once,
+  // however short (held past the first delay it would repeat).
   async step(key) {
     await this.page.keyboard.down(key);
-    try {
-      await this.waitFor(`the direction to be taken (${key})`, (s) => s.buttons.dx !== 0 || s.buttons.dy !== 0);
-    } finally {
-      await this.page.keyboard.up(key);
-    }
+    await this.page.keyboard.up(key);
+    await this.settle();
     return this.waitFor('the step to end', (s) => s.buttons.dx === 0 && s.buttons.dy === 0);
   }
 
-  // Steps until the cursor is on the column: a step that came twice (the key
-  // let go late on a busy machine) is stepped back.
+  // Steps until the cursor is on the column.
   async toColumn(column, keys = { left: 'ArrowLeft', right: 'ArrowRight' }) {
     for (let tries = 0; tries < 30; ++tries) {
       const state = await this.state();
