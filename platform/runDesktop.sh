@@ -45,10 +45,12 @@ if [ "${1-}" = "--check-display" ]; then
 fi
 
 fullscreen=0
+unset KLONDIKE_FULLSCREEN
 args=()
 for arg in "$@"; do
     if [ "$arg" = "--fullscreen" ]; then
         fullscreen=1
+        export KLONDIKE_FULLSCREEN=1
     else
         args+=("$arg")
     fi
@@ -90,7 +92,7 @@ if [ -n "$compat" ]; then
         export SDL12COMPAT_WINDOW_SCALING="$KLONDIKE_SCALE"
     fi
     window="$(dirname "$game")/libklondikewindow.so"
-    if [ "$fullscreen" = 0 ] && [ -e "$window" ]; then
+    if [ -e "$window" ]; then
         # A game built with AddressSanitizer needs its runtime loaded first.
         asan="$(ldd "$game" 2>/dev/null | awk '/libasan/ { print $3; exit }')"
         export LD_PRELOAD="${asan:+$asan:}$window${LD_PRELOAD:+:$LD_PRELOAD}"
