@@ -4,7 +4,8 @@
    by a whole number with square, unblurred pixels. The game's own calls are
    unchanged; only what answers them differs.
 
-   With SDL12COMPAT_WINDOW_SCALING unset, the scale is chosen here: the
+   With SDL12COMPAT_WINDOW_SCALING unset, the scale is chosen here: the one
+   KLONDIKE_SCALE asks for where the screen has room for it, or else the
    largest whole number at which the window still fits the desktop with room
    for a title bar and a panel, and at least 2.
 
@@ -44,18 +45,45 @@ static int fullScreen()
     return setting && strcmp(setting, "1") == 0;
 }
 
+/* The scale asked for in KLONDIKE_SCALE (the run command has made sure it
+   is a whole number of at least 1), lowered with a line on standard error to
+   the largest at which the table fits the screen; 0 when none is asked for. */
+static int askedScale(int width, int height, const SDL_VideoInfo *info)
+{
+    const char *text = getenv("KLONDIKE_SCALE");
+    if (!text || !*text)
+        return 0;
+    long asked = strtol(text, 0, 10);
+    if (asked < 1)
+        asked = 1;
+    if (!info || info->current_w <= 0 || info->current_h <= 0)
+        return asked > 16 ? 16 : (int)asked;
+    long fits = info->current_w / width < info->current_h / height ? info->current_w / width
+                                                                    : info->current_h / height;
+    if (fits < 1)
+        fits = 1;
+    if (asked <= fits)
+        return (int)asked;
+    fprintf(stderr, "klondike: KLONDIKE_SCALE=%s is larger than the screen (%dx%d) allows: the window is drawn at scale %ld\n",
+            text, info->current_w, info->current_h, fits);
+    return (int)fits;
+}
+
 static void chooseScale(int width, int height)
 {
     if (getenv("SDL12COMPAT_WINDOW_SCALING"))
         return;
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
-    int scale = 2;
-    if (info && info->current_w > 0 && info->current_h > 0) {
-        const int byWidth = (info->current_w - DESKTOP_MARGIN_X) / width;
-        const int byHeight = (info->current_h - DESKTOP_MARGIN_Y) / height;
-        const int fits = byWidth < byHeight ? byWidth : byHeight;
-        if (fits > scale)
-            scale = fits;
+    int scale = askedScale(width, height, info);
+    if (scale == 0) {
+        scale = 2;
+        if (info && info->current_w > 0 && info->current_h > 0) {
+            const int byWidth = (info->current_w - DESKTOP_MARGIN_X) / width;
+            const int byHeight = (info->current_h - DESKTOP_MARGIN_Y) / height;
+            const int fits = byWidth < byHeight ? byWidth : byHeight;
+            if (fits > scale)
+                scale = fits;
+        }
     }
     char text[16];
     snprintf(text, sizeof text, "%d", scale);

@@ -14,8 +14,13 @@
 #  - by default platform/desktopWindow.cpp (libklondikewindow.so beside GAME)
 #    is loaded ahead of SDL and opens the mode as a window, which sdl12-compat
 #    scales by SDL12COMPAT_WINDOW_SCALING: the largest whole number that fits
-#    the desktop, at least 2 (set KLONDIKE_SCALE=N to choose it);
-#  - --fullscreen keeps the full-screen mode: sdl12-compat letterboxes the
+#    the desktop, at least 2 (set KLONDIKE_SCALE=N to choose it: a whole
+#    number of at least 1, lowered where the screen is too small for it); the
+#    player may resize the window, the table then drawn at the largest whole
+#    scale that fits, letterboxed;
+#  - --fullscreen keeps the full-screen mode (KLONDIKE_FULLSCREEN=1 tells the
+#    same library, which then only titles the window and hides the pointer in
+#    a way that keeps it an ordinary pointer): sdl12-compat letterboxes the
 #    table over the whole screen (a whole-number scale only where the screen
 #    is a whole multiple of 320x240, such as 1280x720 or 2560x1440);
 #  - scaling is nearest-neighbour (SDL12COMPAT_SCALE_METHOD, SDL_RENDER_SCALE_QUALITY);
@@ -63,6 +68,13 @@ fi
 game="$1"
 shift
 
+# KLONDIKE_SCALE, when set, is a whole number of at least 1 (leading zeros
+# allowed); platform/desktopWindow.cpp lowers it where the screen is smaller.
+if [ -n "${KLONDIKE_SCALE-}" ] && ! [[ "$KLONDIKE_SCALE" =~ ^[0-9]*[1-9][0-9]*$ ]]; then
+    echo "klondike: KLONDIKE_SCALE=$KLONDIKE_SCALE is not a whole number of at least 1 (such as 2 or 3): the game does not start" >&2
+    exit 2
+fi
+
 checkDisplay || exit 1
 if [ -z "${DISPLAY-}" ]; then
     export SDL_VIDEODRIVER="${SDL_VIDEODRIVER-wayland}"
@@ -87,9 +99,6 @@ if [ -n "$compat" ]; then
     if [ "${KLONDIKE_ACCELERATED:-0}" = 0 ]; then
         export SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER-software}"
         export SDL_FRAMEBUFFER_ACCELERATION="${SDL_FRAMEBUFFER_ACCELERATION-0}"
-    fi
-    if [ -n "${KLONDIKE_SCALE-}" ]; then
-        export SDL12COMPAT_WINDOW_SCALING="$KLONDIKE_SCALE"
     fi
     window="$(dirname "$game")/libklondikewindow.so"
     if [ -e "$window" ]; then
