@@ -56,6 +56,7 @@ static int askedScale(int width, int height, const SDL_VideoInfo *info)
     long asked = strtol(text, 0, 10);
     if (asked < 1)
         asked = 1;
+    /* with no screen size known, as asked, within what no screen needs more than */
     if (!info || info->current_w <= 0 || info->current_h <= 0)
         return asked > 16 ? 16 : (int)asked;
     long fits = info->current_w / width < info->current_h / height ? info->current_w / width
@@ -137,7 +138,9 @@ extern "C" SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 
     return surface;
 }
 
-/* The pointer hidden in full screen: a blank image on a shown pointer. */
+/* The pointer hidden in full screen: a blank image on a shown pointer, the
+   runtime's own image again when shown. What the game asks and is told is
+   as if the pointer itself were hidden. */
 static int pointerShown = SDL_ENABLE;
 static SDL_Cursor *blankPointer = 0;
 static SDL_Cursor *ownPointer = 0;
