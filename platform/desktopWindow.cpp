@@ -15,9 +15,9 @@
 
    With KLONDIKE_FULLSCREEN=1 (the run command's --fullscreen) the mode stays
    full screen. There sdl12-compat turns a hidden pointer into SDL 2's
-   relative mouse mode, in which a move reports no place and the first click
-   lands where the pointer last was: the pointer is hidden here with a
-   blank image instead, so that it stays an ordinary pointer. */
+   relative mouse mode, in which a move does not show the pointer and the
+   click that does is not taken where the pointer is: the pointer is hidden
+   here with a blank image instead, so that it stays an ordinary pointer. */
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
