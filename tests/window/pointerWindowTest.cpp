@@ -288,8 +288,8 @@ TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
 // game's title and covers the screen, the table letterboxed in it at a
 // whole scale. At start and after every key the pointer is hidden; the first
 // move shows it, and the click that follows acts where it is, as in a
-// window. (A runtime that hides the pointer by taking the mouse relative
-// shows it only on a click, and that click lands where the pointer was.)
+// window. (Where hiding the pointer makes the mouse relative, a move does
+// not show it, and the click that does is not taken where the pointer is.)
 TEST_F(PointerWindow, inFullScreenTheFirstMoveShowsThePointerAndEveryClickActs)
 {
     uint32_t seed = 0;
