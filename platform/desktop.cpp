@@ -101,8 +101,20 @@ static uint8_t queuedByTranslation(const SDL_Event *event)
            event->jbutton.which == TRANSLATED_JOYSTICK;
 }
 
+/* The runtime shows the table again only when the game updates the screen:
+   a window resized or uncovered is given the last picture anew at once. */
+static void showAgain(const SDL_Event *event)
+{
+    if (event->type != SDL_VIDEORESIZE && event->type != SDL_VIDEOEXPOSE)
+        return;
+    SDL_Surface *shown = SDL_GetVideoSurface();
+    if (shown)
+        SDL_UpdateRect(shown, 0, 0, 0, 0);
+}
+
 void platformTranslateEvent(SDL_Event *event)
 {
+    showAgain(event);
     notePointerUse(event);
     const uint8_t queued = queuedByTranslation(event);
     if (translateKeyEvent(event) || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
