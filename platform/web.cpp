@@ -21,10 +21,10 @@
    frame. */
 static const int32_t GAMEPAD_POLL_MS = 8;
 
+/* Nothing to start: the page's mixer only makes a Web Audio context, which
+   nothing feeds while no sound is played. */
 void platformStart()
 {
-    /* no sound is ever played: the page's audio need not be kept fed */
-    SDL_PauseAudio(1);
 }
 
 /* A press queued by a translation (a gamepad's change of direction) or by
