@@ -2,8 +2,8 @@
    gamepads as the console's buttons (the same translations and the same
    pacing of a held direction as the desktop's), the page's own buttons, an
    idle wait that sleeps until the page has input, passes that never pause
-   made to yield, the colour key applied by
-   hand, and partial display updates that let the page show a sliding card.
+   made to yield, the colour key applied by hand, and partial display
+   updates that let the page show a sliding card.
 
    The game runs as one long call under ASYNCIFY: every sleep here unwinds it
    back to the browser, which then handles input, paints the canvas and wakes
