@@ -296,20 +296,29 @@ test('a gamepad connected after the page has loaded plays as the console', async
   await letGo(15);
   state = await player.waitFor('right to be let go', (s) => s.buttons.heldRight === 0 && s.buttons.dx === 0);
   const right = (state.cursor.column - start + 7) % 7;
-  assert.ok(right >= 1 && right <= 3, `the d-pad stepped right: column ${start} to ${state.cursor.column}`);
-  // the left stick: within its dead zone nothing; pushed past half way left;
-  // let go only once back within three eighths; near a diagonal, the diagonal
+  // (the page's clock stands still here: a held direction never repeats)
+  assert.equal(right, 1, `the d-pad stepped right once: column ${start} to ${state.cursor.column}`);
+  // the left stick: within its dead zone nothing; pushed past half way left,
+  // one step; let go only once back within three eighths, so that a push out
+  // again before that is no new press; near a diagonal, the diagonal
+  const column = state.cursor.column;
+  const leftOf = (n) => (column - n + 7) % 7;
   await setStick(-0.45, 0);
   await pause();
   assert.equal((await player.state()).buttons.heldLeft, 0, 'within the dead zone the stick is no direction');
   await setStick(-0.9, 0);
-  await player.waitFor('the stick to hold left', (s) => s.buttons.heldLeft === 1);
+  await player.waitFor('the stick to step left', (s) => s.cursor.column === leftOf(1));
   await setStick(-0.42, 0);
   await pause();
-  assert.equal((await player.state()).buttons.heldLeft, 1, 'still left until back within three eighths');
+  await setStick(-0.9, 0);
+  await pause();
+  assert.equal((await player.state()).cursor.column, leftOf(1), 'still left until back within three eighths');
   await setStick(-0.3, 0);
-  state = await player.waitFor('the stick to let left go', (s) => s.buttons.heldLeft === 0);
-  assert.notEqual(state.cursor.column, start + right, 'the stick stepped left');
+  await pause();
+  await setStick(-0.9, 0);
+  await player.waitFor('a new push of the stick to step left', (s) => s.cursor.column === leftOf(2));
+  await setStick(-0.3, 0);
+  state = await player.waitFor('the stick to let left go', (s) => s.buttons.heldLeft === 0 && s.buttons.dx === 0);
   await setStick(0.7, -0.7);
   await player.waitFor('the stick to hold up-right', (s) => s.buttons.heldUpRight === 1 && s.buttons.heldRight === 0);
   await setStick(0, 0);
