@@ -84,7 +84,7 @@ bool GameWindow::find(int ms)
 {
     const long long deadline = nowMs() + ms;
     while (nowMs() < deadline) {
-        std::string found = xdotool("search --name '^Klondike$'");
+        std::string found = xdotool("search --name '^Klondike'");
         if (!found.empty()) {
             id = found.substr(0, found.find('\n'));
             xdotool("windowfocus " + id);
