@@ -9,6 +9,7 @@
 
 #include "platform.h"
 #include "session.h"
+#include "windowTitle.h"
 
 static uint8_t pointerShown = 0;
 static uint8_t pointerSeen = 0;
@@ -83,6 +84,7 @@ static uint8_t onSdl12Compat()
    filter, losing what came during start-up (a quit request among them). */
 uint8_t platformPrepare()
 {
+    prepareWindowTitle();
     return prepareSession();
 }
 
