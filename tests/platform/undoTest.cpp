@@ -239,6 +239,25 @@ TEST_F(Undo, withAHandCarriedOnlyPutsTheHandBackAsXDoes)
     EXPECT_EQ("", checkInvariants());
 }
 
+TEST_F(Undo, aRedoWithNothingToRedoLeavesTheStepUnderWayWhole)
+{
+    Layout l;
+    l.columns[0] = {"8H"};
+    l.columns[1] = {"9S"};
+    layFresh(l);
+    const Snapshot before = Snapshot::now();
+    steps({BUTTON_B});
+    ASSERT_EQ(1, table.holding);
+    typeKey(SDLK_u, KMOD_LSHIFT);
+    typeKey(SDLK_y, KMOD_LCTRL);
+    ASSERT_EQ(1, table.holding);
+    steps({TO_COLUMN + 1, BUTTON_B});
+    ASSERT_EQ(0, table.holding);
+    ASSERT_EQ(1, undoableSteps());
+    typeKey(SDLK_u);
+    EXPECT_EQ("", against(before));
+}
+
 TEST_F(Undo, withNothingToUndoOrRedoNothingChangesOrIsDrawn)
 {
     layFresh(Layout());
