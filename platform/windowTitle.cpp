@@ -37,16 +37,25 @@ void prepareWindowTitle()
 typedef void *(*GetWindowCall)(void);
 typedef void (*SetWindowTitleCall)(void *window, const char *title);
 
+/* (a looked-up function copied out of its object pointer) */
+template <typename Call> static Call lookUp(void *library, const char *name)
+{
+    void *symbol = dlsym(library, name);
+    Call call;
+    memcpy(&call, &symbol, sizeof call);
+    return call;
+}
+
 static void setTitle(const char *title)
 {
     SDL_WM_SetCaption(title, "Klondike");
-    GetWindowCall getWindow = (GetWindowCall)dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow");
+    GetWindowCall getWindow = lookUp<GetWindowCall>(RTLD_DEFAULT, "SDL12COMPAT_GetWindow");
     if (!getWindow)
         return;
     void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
     if (!sdl2)
         return;
-    SetWindowTitleCall setWindowTitle = (SetWindowTitleCall)dlsym(sdl2, "SDL_SetWindowTitle");
+    SetWindowTitleCall setWindowTitle = lookUp<SetWindowTitleCall>(sdl2, "SDL_SetWindowTitle");
     void *window = getWindow();
     if (setWindowTitle && window)
         setWindowTitle(window, title);
