@@ -10,6 +10,8 @@
 #include "directionRepeat.h"
 #include "idleWait.h"
 #include "platform.h"
+#include "session.h"
+#include "windowTitle.h"
 
 static uint8_t pointerShown = 0;
 static uint8_t pointerSeen = 0;
@@ -82,6 +84,12 @@ static uint8_t onSdl12Compat()
 /* Under sdl12-compat, the desktop's runtime, the events of no use are
    dropped as they arrive. Classic SDL would empty its queue on setting a
    filter, losing what came during start-up (a quit request among them). */
+uint8_t platformPrepare()
+{
+    prepareWindowTitle();
+    return prepareSession();
+}
+
 void platformStart()
 {
     watchDisplay();
@@ -116,19 +124,30 @@ void platformTranslateEvent(SDL_Event *event)
 {
     showAgain(event);
     notePointerUse(event);
+    uint8_t command;
+    if (takeCommandKey(event, 1, &command)) {
+        runCommand(command, 0);
+        return;
+    }
     const uint8_t queued = queuedByTranslation(event);
     if (translateKeyEvent(event) || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
         paceDirectionEvent(event);
+    beforeDispatch();
 }
 
 uint8_t platformNextEvent(SDL_Event *event)
 {
-    return nextPointerEvent(event);
+    afterDispatch();
+    if (!nextPointerEvent(event))
+        return 0;
+    beforeDispatch();
+    return 1;
 }
 
 /* Blocks until an event comes or a held direction's first delay is over. */
 int platformWaitEvent(SDL_Event *event)
 {
+    settleSession();
     for (;;) {
         int32_t waitMs = -1;
         if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))

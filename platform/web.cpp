@@ -8,58 +8,36 @@
    The game runs as one long call under ASYNCIFY: every sleep here unwinds it
    back to the browser, which then handles input, paints the canvas and wakes
    the game up again where it stopped. */
+#include <stdio.h>
 #include <string.h>
 
 #include <emscripten.h>
 
+#include "dealNumber.h"
 #include "directionRepeat.h"
+#include "history.h"
+#include "rules.h"
 #include "input.h"
 #include "platform.h"
+#include "session.h"
 
 /* A gamepad's buttons and sticks come with no event of the page's: while
    one is open the idle wait looks at them this often, well under a display
    frame. */
 static const int32_t GAMEPAD_POLL_MS = 8;
 
+/* A number the page handed over that is no number has been told on the
+   page: a random deal is dealt instead. */
+uint8_t platformPrepare()
+{
+    prepareSession();
+    return 1;
+}
+
 /* Nothing to start: the page's mixer only makes a Web Audio context, which
    nothing feeds while no sound is played. */
 void platformStart()
 {
-}
-
-/* A press queued by a translation (a gamepad's change of direction) or by
-   the page's buttons is paced like the one made in place. */
-static uint8_t queuedByTranslation(const SDL_Event *event)
-{
-    return (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) &&
-           event->jbutton.which == TRANSLATED_JOYSTICK;
-}
-
-void platformTranslateEvent(SDL_Event *event)
-{
-    const uint8_t queued = queuedByTranslation(event);
-    if (translateKeyEvent(event) || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
-        paceDirectionEvent(event);
-}
-
-uint8_t platformNextEvent(SDL_Event *event)
-{
-    return nextPointerEvent(event);
-}
-
-/* The first gamepad the browser lists, in its standard mapping, once it is
-   open. */
-uint8_t findGamepad()
-{
-    return SDL_JoystickOpened(0) ? GAMEPAD_BROWSER : GAMEPAD_NONE;
-}
-
-/* The browser shows a gamepad to the page only once it is used, often after
-   the game has opened its joystick: joystick 0 is opened when it appears. */
-static void watchGamepad()
-{
-    if (!SDL_JoystickOpened(0) && SDL_JoystickName(0) && SDL_JoystickOpen(0))
-        setGamepadLayout(GAMEPAD_BROWSER);
 }
 
 /* The idle wait's sleep (platform/web.js): until the page has input, or
@@ -80,6 +58,122 @@ EM_JS(void, sleepUntilInput, (int timeoutMs), {
 EM_JS(void, wakeFromInput, (), {
     Module['klondikeWake']();
 })
+
+/* The page's commands arrive as user events: code the command, data1 its
+   argument, data2 this mark. */
+static const char webCommandMark = 0;
+
+static uint8_t takeWebCommand(SDL_Event *event)
+{
+    if (event->type != SDL_USEREVENT || event->user.data2 != (const void *)&webCommandMark)
+        return 0;
+    const uint8_t command = (uint8_t)event->user.code;
+    const uint32_t argument = (uint32_t)(uintptr_t)event->user.data1;
+    event->type = SDL_NOEVENT;
+    runCommand(command, argument);
+    return 1;
+}
+
+/* A press queued by a translation (a gamepad's change of direction) or by
+   the page's buttons is paced like the one made in place. */
+static uint8_t queuedByTranslation(const SDL_Event *event)
+{
+    return (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) &&
+           event->jbutton.which == TRANSLATED_JOYSTICK;
+}
+
+void platformTranslateEvent(SDL_Event *event)
+{
+    uint8_t command;
+    if (takeWebCommand(event))
+        return;
+    if (takeCommandKey(event, 0, &command)) {
+        runCommand(command, 0);
+        return;
+    }
+    const uint8_t queued = queuedByTranslation(event);
+    if (translateKeyEvent(event) || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
+        paceDirectionEvent(event);
+    beforeDispatch();
+}
+
+uint8_t platformNextEvent(SDL_Event *event)
+{
+    afterDispatch();
+    if (!nextPointerEvent(event))
+        return 0;
+    beforeDispatch();
+    return 1;
+}
+
+/* 1 undo, 2 redo, 3 the current deal again, 4 the deal numbered argument:
+   queued behind what the page has queued before, so that a command never
+   runs inside a slide. */
+extern "C" EMSCRIPTEN_KEEPALIVE void webCommand(int command, unsigned int argument)
+{
+    if (command < COMMAND_UNDO || command > COMMAND_DEAL)
+        return;
+    SDL_Event event;
+    SDL_memset(&event, 0, sizeof event);
+    event.type = SDL_USEREVENT;
+    event.user.type = SDL_USEREVENT;
+    event.user.code = command;
+    event.user.data1 = (void *)(uintptr_t)argument;
+    event.user.data2 = (void *)&webCommandMark;
+    SDL_PushEvent(&event);
+    wakeFromInput();
+}
+
+/* What the game tells the page, each only where the page defines it. */
+EM_JS(void, tellPageState, (unsigned int deal, unsigned int moves, unsigned int seconds, int won, int canUndo,
+                            int canRedo), {
+    if (typeof window !== 'undefined' && typeof window.klondikeState === 'function')
+        window.klondikeState({ deal: deal >>> 0, moves: moves >>> 0, seconds: seconds >>> 0, won: !!won,
+                               canUndo: !!canUndo, canRedo: !!canRedo });
+})
+
+EM_JS(void, tellPageNotice, (const char *text), {
+    if (typeof window !== 'undefined' && typeof window.klondikeNotice === 'function')
+        window.klondikeNotice(UTF8ToString(text));
+})
+
+EM_JS(void, tellPageStore, (const uint8_t *bytes, size_t size), {
+    if (typeof window !== 'undefined' && typeof window.klondikeStore === 'function')
+        window.klondikeStore(size ? HEAPU8.slice(bytes, bytes + size) : null);
+})
+
+/* The page keeps the game after every change: the file, and a copy handed
+   to the page for its storage. */
+void showSession()
+{
+    keepGameInProgress();
+    const uint8_t *bytes;
+    const size_t size = encodeGameInProgress(&bytes);
+    tellPageStore(bytes, size);
+    tellPageState(currentDeal(), movesMade(), secondsPlayed(), gameWon(), table.holding || undoableSteps() > 0,
+                  redoableSteps() > 0);
+}
+
+void tellPlayer(const char *line)
+{
+    fprintf(stderr, "%s\n", line);
+    tellPageNotice(line);
+}
+
+/* The first gamepad the browser lists, in its standard mapping, once it is
+   open. */
+uint8_t findGamepad()
+{
+    return SDL_JoystickOpened(0) ? GAMEPAD_BROWSER : GAMEPAD_NONE;
+}
+
+/* The browser shows a gamepad to the page only once it is used, often after
+   the game has opened its joystick: joystick 0 is opened when it appears. */
+static void watchGamepad()
+{
+    if (!SDL_JoystickOpened(0) && SDL_JoystickName(0) && SDL_JoystickOpen(0))
+        setGamepadLayout(GAMEPAD_BROWSER);
+}
 
 /* The page's buttons for what has no place on the table (a new deal, the
    peek, the volume): the console's button goes down or up, queued behind
@@ -107,6 +201,7 @@ extern "C" void *SDL_memset(void *target, int value, size_t length)
    time to look at the gamepad again. */
 int platformWaitEvent(SDL_Event *event)
 {
+    settleSession();
     for (;;) {
         watchGamepad();
         int32_t waitMs = -1;
