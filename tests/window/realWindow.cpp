@@ -96,7 +96,7 @@ Xserver::Xserver()
         dup2(null, 2);
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", (char *)nullptr);
+               "-nolisten", "tcp", "-noreset", (char *)nullptr);
         _exit(127);
     }
     close(fds[1]);
