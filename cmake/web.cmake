@@ -27,9 +27,14 @@ set(KLONDIKE_WEB_LINK_OPTIONS
   # the browser test reads the game from there.
   "-Wl,--export=table,--export=cursor,--export=buttons,--export=volume"
   # The browser side of the platform layer: keys as the desktop reports them.
-  "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js")
+  "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js"
+  # The page's side of the game in progress: its number, undo and redo, the
+  # address's deal, the win, the game kept in the browser's storage. (As
+  # one option: CMake would drop a second "--pre-js" as a repeat.)
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/webGame.js")
 target_link_options(klondike PRIVATE ${KLONDIKE_WEB_LINK_OPTIONS})
 set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web.js")
+set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/webGame.js")
 
 # Debian's emcc runs its JavaScript tools with the node on PATH, which may not
 # search Debian's own node modules (acorn) where the package put them.
