@@ -74,4 +74,8 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_pointer
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/pointer.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_pointer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+  # Numbered deals, undo and redo, the won banner and the kept game.
+  add_test(NAME web_deal
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/deal.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_deal PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 endif()
