@@ -130,8 +130,11 @@
     show(next);
   };
 
+  // The game's line as the desktop prints it, told as the page's: without
+  // the program's name and the file's path in the page's own memory.
   window.klondikeNotice = function (text) {
-    showNotice(String(text));
+    var line = String(text).replace(/^klondike: /, '').split(' ' + SAVED_GAME).join('');
+    showNotice(line.charAt(0).toUpperCase() + line.slice(1));
   };
 
   function toBase64(bytes) {

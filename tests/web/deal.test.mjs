@@ -294,6 +294,7 @@ test('a whole game won by the pointer ends with the banner: Won, the moves, the 
     assert.equal(now.won.moves, `${steps} moves`, `${how}: every step counted once`);
     assert.match(now.won.time, /^[0-9]+:[0-5][0-9]$/);
     assert.equal(now.won.deal, deal);
+    console.log(`# won by ${how}: ${now.won.text.split('\n')[0]}`);
     // beside the table, never over it
     const [banner, canvas] = await page.evaluate(() => ['won', 'canvas'].map((id) =>
       document.getElementById(id).getBoundingClientRect().toJSON()));
@@ -398,6 +399,7 @@ test('a damaged saved game is never trusted: the page deals a new game and says 
     assert.ok(isFreshDeal(state), `${what}: a new game`);
     const now = await waitShown(game.page, `${what}: the message`, (s) => s.notice !== null && /^[0-9]+$/.test(s.deal));
     assert.ok(now.notice.length > 10, `${what}: ${now.notice}`);
+    console.log(`# ${what}: ${now.notice}`);
     assert.equal(now.moves, '0 moves');
     const after = await game.page.evaluate((k) => localStorage.getItem(k), STORE_KEY);
     assert.notEqual(after, stored, `${what}: the new game is kept instead`);
