@@ -191,7 +191,8 @@
   Module.preRun = [].concat(Module.preRun || [], [function () {
     ENV.XDG_STATE_HOME = STATE_DIR;
     var asked = addressDeal();
-    forgetAddressDeal();
+    if (asked)
+      forgetAddressDeal();
     if (asked && asked.bad !== undefined) {
       badNumberNotice(asked.bad);
       asked = { number: randomNumber() };
