@@ -215,7 +215,10 @@ test('every button of the page is big enough for a finger and lies off the table
       };
     });
     const what = `${phone.width}x${phone.height}`;
-    assert.ok(boxes.buttons.length >= 10, `${what}: the page's buttons`);
+    const ids = boxes.buttons.map((b) => b.id);
+    for (const id of ['new-deal', 'peek', 'volume-down', 'volume-up', 'undo', 'redo', 'restart', 'copy-link',
+      'won-new-deal', 'won-restart'])
+      assert.ok(ids.includes(id), `${what}: the button ${id}`);
     for (const b of boxes.buttons) {
       assert.ok(b.width >= 44 && b.height >= 44, `${what}: ${b.id} is ${b.width}x${b.height}`);
       const c = boxes.canvas;
