@@ -9,6 +9,7 @@
 
 #include "platform.h"
 #include "session.h"
+#include "windowTitle.h"
 
 static uint8_t pointerShown = 0;
 static uint8_t pointerSeen = 0;
@@ -83,6 +84,7 @@ static uint8_t onSdl12Compat()
    filter, losing what came during start-up (a quit request among them). */
 uint8_t platformPrepare()
 {
+    prepareWindowTitle();
     return prepareSession();
 }
 
@@ -93,8 +95,20 @@ void platformStart()
         SDL_SetEventFilter(keepPointerEvent);
 }
 
+/* The runtime shows the table again only when the game updates the screen:
+   a window resized or uncovered is given the last picture anew at once. */
+static void showAgain(const SDL_Event *event)
+{
+    if (event->type != SDL_VIDEORESIZE && event->type != SDL_VIDEOEXPOSE)
+        return;
+    SDL_Surface *shown = SDL_GetVideoSurface();
+    if (shown)
+        SDL_UpdateRect(shown, 0, 0, 0, 0);
+}
+
 void platformTranslateEvent(SDL_Event *event)
 {
+    showAgain(event);
     notePointerUse(event);
     uint8_t command;
     if (takeCommandKey(event, 1, &command)) {

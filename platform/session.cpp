@@ -214,11 +214,15 @@ void afterDispatch()
     changed();
 }
 
+/* A step put back or done again: whatever was carried or under way with
+   the pointer is over. */
 static void restore(const Moment &moment)
 {
     table = moment.table;
     cursor = moment.cursor;
     table.holding = 0;
+    stepBegun = 0;
+    resetPointer();
     drawMoment();
 }
 
@@ -227,6 +231,7 @@ static void undo()
     if (table.holding) {
         /* as X: the hand goes back, nothing else changes */
         cancelHand();
+        resetPointer();
         return;
     }
     const HistoryStep *step = stepBack();
@@ -249,6 +254,7 @@ static void redo()
 
 static void deal(uint32_t number)
 {
+    resetPointer();
     askForDeal(number);
     startNewGame();
     settleSession();
@@ -260,8 +266,6 @@ void runCommand(uint8_t command, uint32_t argument)
     if (!cardSheet)
         return;
     settleSession();
-    stepBegun = 0;
-    resetPointer();
     switch (command) {
     case COMMAND_UNDO:
         undo();

@@ -36,10 +36,12 @@ void platformStart()
 }
 
 /* The page's commands arrive as user events: code the command, data1 its
-   argument. */
+   argument, data2 this mark. */
+static const char webCommandMark = 0;
+
 static uint8_t takeWebCommand(SDL_Event *event)
 {
-    if (event->type != SDL_USEREVENT || event->user.data2 != (void *)&takeWebCommand)
+    if (event->type != SDL_USEREVENT || event->user.data2 != (const void *)&webCommandMark)
         return 0;
     const uint8_t command = (uint8_t)event->user.code;
     const uint32_t argument = (uint32_t)(uintptr_t)event->user.data1;
@@ -84,7 +86,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webCommand(int command, unsigned int argume
     event.user.type = SDL_USEREVENT;
     event.user.code = command;
     event.user.data1 = (void *)(uintptr_t)argument;
-    event.user.data2 = (void *)&takeWebCommand;
+    event.user.data2 = (void *)&webCommandMark;
     SDL_PushEvent(&event);
 }
 

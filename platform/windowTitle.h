@@ -9,4 +9,7 @@
    m:ss". */
 void formatWindowTitle(char *title, size_t size, uint32_t deal, uint8_t won, uint32_t moves, uint32_t seconds);
 
+/* Called before the display is opened: the character type the title needs. */
+void prepareWindowTitle();
+
 #endif

@@ -50,7 +50,7 @@ static bool haveCommand(const char *name)
 
 static bool haveTools()
 {
-    return haveCommand("Xvfb") && haveCommand("xdotool") && haveCommand("import") &&
+    return haveCommand("Xvfb") && haveCommand("xdotool") && haveCommand("import") && haveCommand("openbox") &&
            std::filesystem::exists("/usr/share/doc/libsdl1.2-compat");
 }
 
@@ -61,7 +61,7 @@ std::string ensureTools()
     const std::string setup = std::string("bash '") + KLONDIKE_SOURCE_DIR + "/scripts/setup.sh' desktop window";
     const int status = system((setup + " >&2").c_str());
     if (!haveTools())
-        return "the setup script could not install Xvfb, xdotool, ImageMagick and sdl12-compat (status " +
+        return "the setup script could not install Xvfb, xdotool, ImageMagick, openbox and sdl12-compat (status " +
                std::to_string(status) + ")";
     return "";
 }
@@ -175,6 +175,10 @@ Game::Game(const TempDir &temp, const std::string &display,
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("KLONDIKE_SCALE");
         unsetenv("SDL12COMPAT_WINDOW_SCALING");
+        unsetenv("KLONDIKE_DEAL");
+        unsetenv("KLONDIKE_RANDOM_DEAL");
+        // the game in progress is kept in the test's own folder
+        setenv("XDG_STATE_HOME", (temp.path + "/state").c_str(), 1);
         for (const auto &setting : settings)
             setenv(setting.first.c_str(), setting.second.c_str(), 1);
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
