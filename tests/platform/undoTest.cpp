@@ -258,6 +258,39 @@ TEST_F(Undo, aRedoWithNothingToRedoLeavesTheStepUnderWayWhole)
     EXPECT_EQ("", against(before));
 }
 
+// U pressed while a card slides up waits in the queue: the slide ends, the
+// chain goes up, and only then is the whole step undone.
+TEST_F(Undo, aKeyPressedDuringASlideUndoesTheStepOnceItHasEnded)
+{
+    Layout l;
+    l.foundations[0] = {"AH"};
+    l.columns[0] = {"2H"};
+    l.columns[1] = {"KS", "3H"};
+    layFresh(l);
+    const Snapshot before = Snapshot::now();
+    static int pushed;
+    static int foundationAtPush;
+    pushed = 0;
+    updateRectHook = [](const UpdateRect &rect) {
+        // the first partial update is a step of the slide
+        if (pushed || rect.w == SCREEN_WIDTH)
+            return;
+        pushed = 1;
+        foundationAtPush = table.foundationCount[0];
+        SDL_Event down = key(SDL_KEYDOWN, SDLK_u, 0), up = key(SDL_KEYUP, SDLK_u, 0);
+        SDL_PushEvent(&down);
+        SDL_PushEvent(&up);
+    };
+    steps({BUTTON_R});
+    updateRectHook = nullptr;
+    ASSERT_EQ(1, pushed);
+    EXPECT_EQ(2, foundationAtPush) << "the key was not pressed during the first slide";
+    EXPECT_EQ("", against(before));
+    EXPECT_EQ(0, undoableSteps());
+    EXPECT_EQ(1, redoableSteps());
+    EXPECT_EQ("", checkInvariants());
+}
+
 TEST_F(Undo, withNothingToUndoOrRedoNothingChangesOrIsDrawn)
 {
     layFresh(Layout());
