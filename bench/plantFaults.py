@@ -3,7 +3,7 @@
 release build's tests on each: a fault no test fails on is a survivor.
 
     python3 bench/plantFaults.py [--count N] [--workers W] [--only ID,ID...]
-                                 [--list] [--out DIR]
+                                 [--survivors-of RESULTS] [--list] [--out DIR]
 
 The faults are made from the sources as they stand: a comparison turned
 (< and <=, > and >=, == and !=), an integer constant moved by one (up, or
@@ -249,9 +249,10 @@ class Worker:
             with open(self.log, 'ab') as out:
                 out.write(p.stdout[-4000:])
             if p.returncode != 0:
-                failed = re.search(r'Test\s+#\d+: (\S+) \.*\**\s*(Failed|Timeout|Exception|\S+)', text)
-                bad = [m.group(1) for m in re.finditer(r'Test\s+#\d+: (\S+) \.+\**\s*(?!Passed)\w', text)]
-                return stage, (bad[0] if bad else (failed.group(1) if failed else 'ctest status %d' % p.returncode))
+                # "The following tests FAILED:" then "\t 51 - Name (Failed)"
+                listed = text.split('The following tests FAILED:', 1)[-1]
+                bad = re.search(r'^\s*\d+ - (.*) \([\w ]+\)\s*$', listed, re.M)
+                return stage, (bad.group(1) if bad else 'ctest status %d' % p.returncode)
         return None
 
     def plant(self, fault, timeout):
@@ -286,6 +287,9 @@ def main():
     parser.add_argument('--workers', type=int, default=6, help='at most the cores to take (default 6)')
     parser.add_argument('--timeout', type=int, default=300, help='seconds of tests per fault')
     parser.add_argument('--only', help='fault numbers to run, comma-separated')
+    parser.add_argument('--survivors-of', metavar='RESULTS',
+                        help="run again the survivors of an earlier run's results.jsonl, found by their keys "
+                             "(their numbers kept) in the sources as they are now")
     parser.add_argument('--list', action='store_true', help='print the faults and stop')
     parser.add_argument('--out', default=os.path.join(ROOT, 'build', 'faults'))
     args = parser.parse_args()
@@ -302,6 +306,16 @@ def main():
     if args.only:
         wanted = {int(x) for x in args.only.split(',')}
         faults = [f for f in faults if f['id'] in wanted]
+    if args.survivors_of:
+        earlier = [json.loads(line) for line in open(args.survivors_of)]
+        now = {c['key']: c for c in candidates}
+        faults = []
+        for old in earlier:
+            if old['result'] != 'survived':
+                continue
+            if old['key'] not in now:
+                raise SystemExit('plantFaults: fault %d (%s) is no longer in the sources' % (old['id'], old['key']))
+            faults.append(dict(now[old['key']], id=old['id']))
 
     os.makedirs(args.out, exist_ok=True)
     workers = [Worker(args.out, n) for n in range(min(args.workers, max(1, len(faults))))]
