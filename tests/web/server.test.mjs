@@ -297,7 +297,7 @@ const byteAtATime = (bytes, ms) => (socket) => {
   return timer;
 };
 
-test('a client slow with its head is dropped after the limit, and the others are served meanwhile', async () => {
+test('a client slow with its head is dropped after the limit, and the others are served meanwhile', async (t) => {
   const head = get('/index.html');
   const limit = LIMITS.headersTimeout;
   const late = limit + LIMITS.connectionsCheckingInterval + 3000;
@@ -322,6 +322,7 @@ test('a client slow with its head is dropped after the limit, and the others are
     await expectServing(round);
   assert.equal(done, 0, 'every slow connection is still open while the others are served');
   const ends = await Promise.all(dropped);
+  t.diagnostic(slow.map(([what], index) => `${what}: closed at ${ends[index].at} ms`).join('; '));
   for (const [index, [what, , served]] of slow.entries()) {
     const { at, answer } = ends[index];
     if (served) {
