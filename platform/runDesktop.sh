@@ -100,8 +100,9 @@ else
 fi
 
 # A sound device is a sound server's socket or an ALSA playback device.
+# (No program is run from here on: the window library is preloaded already.)
 hasSound() {
-    local runtime="${XDG_RUNTIME_DIR-/run/user/$(id -u)}"
+    local runtime="${XDG_RUNTIME_DIR-/run/user/$UID}"
     [ -n "${PULSE_SERVER-}" ] && return 0
     [ -S "$runtime/pulse/native" ] && return 0
     [ -S "$runtime/pipewire-0" ] && return 0

@@ -99,6 +99,7 @@ banner='---------<< START!! >>-----------'
     { cat ~player/game.out ~player/game.err; fail "the game did not deal"; }
 echo "dealt: 24 deck lines and the start banner; standard error:"
 cat ~player/game.err
+grep -v '^klondike: ' ~player/game.err && fail "other lines than the game's own on standard error"
 kill "$xvfb" 2>/dev/null || true
 
 step "apt-get purge klondike-handheld"

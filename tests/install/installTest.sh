@@ -94,7 +94,7 @@ done
 [ -s "$dir/display" ] || fail "Xvfb did not start"
 display=":$(head -n 1 "$dir/display")"
 
-(cd / && exec env -u LD_LIBRARY_PATH -u LD_PRELOAD -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER \
+(cd / && exec env -u LD_LIBRARY_PATH -u LD_PRELOAD -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR \
     DISPLAY="$display" PATH="$prefix/games:/usr/bin:/bin" $exec_line) >"$dir/out" 2>"$dir/err" &
 game=$!
 # its output is buffered until it ends: the window tells that it is up
@@ -113,4 +113,9 @@ game=""
 banner='---------<< START!! >>-----------'
 [ "$(grep -c '^Deck\[[0-9][0-9]\] Setting\.\.\.$' "$dir/out")" = 24 ] && grep -qxF -- "$banner" "$dir/out" ||
     { cat "$dir/out" >&2; fail "the installed command did not deal a game (24 deck lines, the start banner)"; }
+# what it says on standard error is its own lines only (no program the run
+# command starts may fail on the preloaded window library)
+if grep -v '^klondike: ' "$dir/err" >&2; then
+    fail "the installed command printed other lines than its own on standard error"
+fi
 echo "install test: installed, moved, validated, and the menu entry's command dealt a game in its window"
