@@ -12,7 +12,7 @@ set(KLONDIKE_PACKAGE klondike-handheld)
 # Debian installs games' commands in /usr/games (and /usr/local/games), which
 # are on every user's PATH there; under a prefix such as ~/.local, bin may be
 # the folder on the PATH (-DKLONDIKE_GAMESDIR=bin).
-set(KLONDIKE_GAMESDIR games CACHE PATH "Where the command is installed, under the prefix")
+set(KLONDIKE_GAMESDIR games CACHE STRING "Where the command is installed, under the prefix")
 set(KLONDIKE_HOMEPAGE "https://klondike-handheld.example.org" CACHE STRING
     "Where the project is published: the AppStream homepage, the screenshot's base and the package's homepage")
 set(KLONDIKE_APPSTREAM_ID "org.example.klondike_handheld" CACHE STRING
@@ -21,7 +21,15 @@ set(KLONDIKE_MAINTAINER "the Klondike for the handheld console authors <klondike
     CACHE STRING "The package's maintainer, name and address")
 
 set(gameDir "${CMAKE_INSTALL_LIBEXECDIR}/${KLONDIKE_PACKAGE}")
-file(RELATIVE_PATH KLONDIKE_LAUNCHER_TO_GAME "/prefix/${KLONDIKE_GAMESDIR}" "/prefix/${gameDir}")
+# the command finds the game by the path from its folder to the game's
+foreach(dir KLONDIKE_GAMESDIR gameDir)
+  if(IS_ABSOLUTE "${${dir}}")
+    set(${dir}Full "${${dir}}")
+  else()
+    set(${dir}Full "${CMAKE_INSTALL_PREFIX}/${${dir}}")
+  endif()
+endforeach()
+file(RELATIVE_PATH KLONDIKE_LAUNCHER_TO_GAME "${KLONDIKE_GAMESDIRFull}" "${gameDirFull}")
 # as the package installs it (the manual page says where it is elsewhere)
 set(KLONDIKE_MAN_GAME_DIR "/usr/${gameDir}")
 
