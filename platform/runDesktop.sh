@@ -123,6 +123,17 @@ if [ -z "${DISPLAY-}" ]; then
     export SDL_VIDEODRIVER="${SDL_VIDEODRIVER-wayland}"
 fi
 
+if [ -n "$deal" ]; then
+    export KLONDIKE_DEAL="$deal"
+elif [ "$new" = 1 ]; then
+    export KLONDIKE_DEAL="$(randomNumber)"
+fi
+if [ -n "${KLONDIKE_DEAL-}" ]; then
+    unset KLONDIKE_RANDOM_DEAL
+elif [ -z "${KLONDIKE_RANDOM_DEAL-}" ]; then
+    export KLONDIKE_RANDOM_DEAL="$(randomNumber)"
+fi
+
 multiarch="$(gcc -print-multiarch 2>/dev/null || true)"
 compat=""
 for dir in "/usr/lib/$multiarch/sdl12-compat" /usr/lib/*/sdl12-compat; do
@@ -166,17 +177,6 @@ hasSound() {
 if [ -z "${SDL_AUDIODRIVER-}" ] && ! hasSound; then
     echo "klondike: no sound device: using SDL's silent audio driver (the game plays no sound)" >&2
     export SDL_AUDIODRIVER=dummy
-fi
-
-if [ -n "$deal" ]; then
-    export KLONDIKE_DEAL="$deal"
-elif [ "$new" = 1 ]; then
-    export KLONDIKE_DEAL="$(randomNumber)"
-fi
-if [ -n "${KLONDIKE_DEAL-}" ]; then
-    unset KLONDIKE_RANDOM_DEAL
-elif [ -z "${KLONDIKE_RANDOM_DEAL-}" ]; then
-    export KLONDIKE_RANDOM_DEAL="$(randomNumber)"
 fi
 
 exec "$game" "$@"

@@ -8,8 +8,9 @@
 #  - the menu entry's Exec line is the installed command, and a player's
 #    login shell finds it on its PATH (/usr/games);
 #  - that command, run by a player under an Xvfb, opens the "Klondike"
-#    window, deals a game (24 deck lines and the start banner) and ends with
-#    status 0 on SIGTERM;
+#    window (960x720, 3x, on the 1280x1024 screen: the window library's),
+#    deals a game (24 deck lines and the start banner) and ends with status 0
+#    on SIGTERM;
 #  - `apt-get purge` leaves no file or folder of the package behind.
 #
 # Usage (as root): bash scripts/fresh-package-check.sh [PACKAGE.deb]
@@ -79,13 +80,15 @@ sleep 1
 su -l player -c "cd ~ && DISPLAY=:7 $exec_line >game.out 2>game.err & echo \$! >game.pid; wait \$!; echo \$? >game.status" &
 player=$!
 for _ in $(seq 300); do
-    DISPLAY=:7 xdotool search --name '^Klondike$' >/dev/null 2>&1 && break
+    DISPLAY=:7 xdotool search --class '^klondike$' >/dev/null 2>&1 && break
     sleep 0.1
 done
-DISPLAY=:7 xdotool search --name '^Klondike$' >/dev/null 2>&1 ||
-    { cat ~player/game.err; fail "no window titled Klondike"; }
+DISPLAY=:7 xdotool search --class '^klondike$' >/dev/null 2>&1 ||
+    { cat ~player/game.err; fail "no window of the game (class klondike)"; }
 game="$(cat ~player/game.pid)"
-echo "the window is open (process $game): $(DISPLAY=:7 xdotool search --name '^Klondike$' getwindowgeometry | tr '\n' ' ')"
+geometry="$(DISPLAY=:7 xdotool search --class '^klondike$' getwindowgeometry | sed -n 's/.*Geometry: //p' | head -n 1)"
+[ "$geometry" = 960x720 ] || fail "the window is $geometry, not 960x720"
+echo "the window is open (process $game): $geometry"
 kill -TERM "$game"
 for _ in $(seq 100); do
     kill -0 "$game" 2>/dev/null || break

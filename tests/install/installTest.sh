@@ -4,10 +4,11 @@
 #  - the menu entry, the AppStream metadata and the manual page clean under
 #    their validators (desktop-file-validate, appstreamcli, man's warnings);
 #  - the installation moved to another folder, the menu entry's command
-#    (found on the PATH, as a desktop finds it) deals a game in a window
-#    titled "Klondike" (the installed window library's) on an X server of
-#    the test's own, away from the source and build trees, and ends with
-#    status 0 on SIGTERM.
+#    (found on the PATH, as a desktop finds it) deals a game in the
+#    "Klondike" window on an X server of the test's own, away from the source
+#    and build trees: a window at a whole scale smaller than the screen,
+#    which only the installed window library makes of the game's full-screen
+#    mode; on SIGTERM it ends with status 0.
 #
 # Usage: installTest.sh BUILD_DIR
 set -uo pipefail
@@ -95,16 +96,20 @@ done
 display=":$(head -n 1 "$dir/display")"
 
 (cd / && exec env -u LD_LIBRARY_PATH -u LD_PRELOAD -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR \
-    DISPLAY="$display" PATH="$prefix/games:/usr/bin:/bin" $exec_line) >"$dir/out" 2>"$dir/err" &
+    -u KLONDIKE_SCALE -u KLONDIKE_DEAL XDG_STATE_HOME="$dir/state" DISPLAY="$display" PATH="$prefix/games:/usr/bin:/bin" $exec_line) >"$dir/out" 2>"$dir/err" &
 game=$!
 # its output is buffered until it ends: the window tells that it is up
 for _ in $(seq 300); do
-    DISPLAY="$display" xdotool search --name '^Klondike$' >/dev/null 2>&1 && break
+    DISPLAY="$display" xdotool search --class '^klondike$' >/dev/null 2>&1 && break
     kill -0 "$game" 2>/dev/null || break
     sleep 0.1
 done
-DISPLAY="$display" xdotool search --name '^Klondike$' >/dev/null 2>&1 ||
-    { cat "$dir/err" >&2; fail "no window titled Klondike: the game or its window library did not start"; }
+window="$(DISPLAY="$display" xdotool search --class '^klondike$' 2>/dev/null | head -n 1)"
+[ -n "$window" ] || { cat "$dir/err" >&2; fail "no window of the game (class klondike): it did not start"; }
+# 3x on the 1280x1024 screen: a window, not the full-screen mode
+geometry="$(DISPLAY="$display" xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+[ "$geometry" = 960x720 ] ||
+    fail "the window is $geometry, not 960x720 (3x): the installed window library was not loaded"
 kill -TERM "$game"
 wait "$game"
 status=$?
