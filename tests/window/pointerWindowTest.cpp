@@ -7,7 +7,7 @@
 // moves over the window and hidden again by a key.
 //
 // The screenshot of the drag, with the X server's pointer drawn into it
-// where it is, is the README's picture of a drag in progress (the
+// where it is, is the picture of a drag in progress in docs/desktop.md (the
 // drag-picture target).
 #include <gtest/gtest.h>
 
@@ -249,7 +249,7 @@ TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
             EXPECT_GT(pointerImage(x->display).opaque(), 0) << "the pointer shows once the mouse moves";
         }
     }
-    // the drag under way: the README's picture, with the pointer where it is
+    // the drag under way: the picture in docs/desktop.md, with the pointer where it is
     const PointerImage pointer = pointerImage(x->display);
     const Gesture &last = gestures.back();
     const std::string picture = savedShot("drag");
