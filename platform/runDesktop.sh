@@ -123,6 +123,17 @@ if [ -z "${DISPLAY-}" ]; then
     export SDL_VIDEODRIVER="${SDL_VIDEODRIVER-wayland}"
 fi
 
+if [ -n "$deal" ]; then
+    export KLONDIKE_DEAL="$deal"
+elif [ "$new" = 1 ]; then
+    export KLONDIKE_DEAL="$(randomNumber)"
+fi
+if [ -n "${KLONDIKE_DEAL-}" ]; then
+    unset KLONDIKE_RANDOM_DEAL
+elif [ -z "${KLONDIKE_RANDOM_DEAL-}" ]; then
+    export KLONDIKE_RANDOM_DEAL="$(randomNumber)"
+fi
+
 multiarch="$(gcc -print-multiarch 2>/dev/null || true)"
 compat=""
 for dir in "/usr/lib/$multiarch/sdl12-compat" /usr/lib/*/sdl12-compat; do
@@ -154,8 +165,9 @@ else
 fi
 
 # A sound device is a sound server's socket or an ALSA playback device.
+# (No program is run from here on: the window library is preloaded already.)
 hasSound() {
-    local runtime="${XDG_RUNTIME_DIR-/run/user/$(id -u)}"
+    local runtime="${XDG_RUNTIME_DIR-/run/user/$UID}"
     [ -n "${PULSE_SERVER-}" ] && return 0
     [ -S "$runtime/pulse/native" ] && return 0
     [ -S "$runtime/pipewire-0" ] && return 0
@@ -165,17 +177,6 @@ hasSound() {
 if [ -z "${SDL_AUDIODRIVER-}" ] && ! hasSound; then
     echo "klondike: no sound device: using SDL's silent audio driver (the game plays no sound)" >&2
     export SDL_AUDIODRIVER=dummy
-fi
-
-if [ -n "$deal" ]; then
-    export KLONDIKE_DEAL="$deal"
-elif [ "$new" = 1 ]; then
-    export KLONDIKE_DEAL="$(randomNumber)"
-fi
-if [ -n "${KLONDIKE_DEAL-}" ]; then
-    unset KLONDIKE_RANDOM_DEAL
-elif [ -z "${KLONDIKE_RANDOM_DEAL-}" ]; then
-    export KLONDIKE_RANDOM_DEAL="$(randomNumber)"
 fi
 
 exec "$game" "$@"

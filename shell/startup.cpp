@@ -9,6 +9,20 @@
 #include "render.h"
 #include "shell.h"
 
+/* Built with AddressSanitizer (gcc says so with a macro, clang with a
+   feature test): its leak check runs before the hand-over, since the
+   launcher replaces the process before the check at exit would run. */
+#if defined(__SANITIZE_ADDRESS__)
+#define KLONDIKE_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KLONDIKE_LEAK_CHECK 1
+#endif
+#endif
+#ifdef KLONDIKE_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 static SDL_Surface *decodeImage(const unsigned char *data, unsigned int length)
 {
     return IMG_Load_RW(SDL_RWFromConstMem(data, (int)length), 1);
@@ -63,6 +77,10 @@ void exitToLauncher()
     if (chdir("/usr/gp2x") != 0) {
         /* the launcher is started all the same */
     }
+#ifdef KLONDIKE_LEAK_CHECK
+    /* a leak ends the game here with its report, before the launcher */
+    __lsan_do_leak_check();
+#endif
     execl("/usr/gp2x/gp2xmenu", "/usr/gp2x/gp2xmenu", (char *)0);
 }
 

@@ -33,6 +33,7 @@ const STATUS_TEXT = {
   400: 'Bad Request',
   404: 'Not Found',
   405: 'Method Not Allowed',
+  408: 'Request Timeout',
   414: 'URI Too Long',
   431: 'Request Header Fields Too Large',
   500: 'Internal Server Error',
@@ -144,6 +145,18 @@ function refuseRaw(socket, refusal, extraHeaders = {}) {
   socket.end(`HTTP/1.1 ${refusal.status} ${STATUS_TEXT[refusal.status]}\r\n${lines}\r\n${body}`);
 }
 
+// Time limits on a connection, in ms: a client that sends its head a byte
+// at a time, or never finishes it, or keeps an idle connection open, is
+// answered 408 (or closed, when idle) and dropped, instead of holding a
+// socket for ever. On 127.0.0.1 a browser's head arrives in well under a
+// millisecond. Node checks the limits every connectionsCheckingInterval.
+export const LIMITS = {
+  headersTimeout: 5000, // from the connection (or the last answer) to the end of the head
+  requestTimeout: 10000, // to the end of the whole request
+  keepAliveTimeout: 5000, // an idle connection between requests
+  connectionsCheckingInterval: 500,
+};
+
 const ALLOW = { Allow: 'GET, HEAD' };
 const wrongMethod = () => new Refusal(405, 'only GET and HEAD are answered');
 
@@ -197,6 +210,9 @@ function guard(server) {
   server.on('clientError', (error, socket) => {
     const refusal = error.code === 'HPE_HEADER_OVERFLOW' ? new Refusal(431, 'the request is too long')
       : error.code === 'HPE_INVALID_METHOD' ? wrongMethod()
+      : error.code === 'ERR_HTTP_REQUEST_TIMEOUT'
+        ? new Refusal(408, `the request did not arrive in time (${LIMITS.headersTimeout / 1000} s for its `
+          + `head, ${LIMITS.requestTimeout / 1000} s in all)`)
       : new Refusal(400, 'the request is not valid HTTP');
     refuseRaw(socket, refusal, refusal.status === 405 ? ALLOW : {});
   });
@@ -224,7 +240,7 @@ export async function serve(dir, port = 0) {
   const root = path.resolve(dir);
   if (!fs.existsSync(path.join(root, 'index.html')))
     throw new Error(`no page in ${root} (index.html is missing): build it first`);
-  const server = http.createServer(handler(root));
+  const server = http.createServer(LIMITS, handler(root));
   guard(server);
   try {
     await listen(server, port);

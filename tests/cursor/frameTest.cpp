@@ -257,29 +257,34 @@ TEST_F(FrameTest, NoPeekOnRow100WithEveryColumnEmpty)
 }
 
 // A waste card carried over the empty column of an earlier lift and put back:
-// the cursor keeps its column and row, over no live card.
+// the cursor keeps its column and row, over no live card; on row 0 that is
+// the first dead slot, the row of the column's count.
 TEST_F(FrameTest, NoPeekAfterCancellingOverAnEmptyColumn)
 {
-    fillColumn(1, 4);
-    table.columns[2][3] = card(KIND_HEART, 5);  // dead
-    setDeck({card(KIND_SPADE, 6), card(KIND_HEART, 1)});
-    table.holdColumn = 2;
-    saveTable();
-    at(1, 3);
-    tapQuietly(BUTTON_L);
-    tapQuietly(BUTTON_Y);
-    ASSERT_EQ(table.holding, 1);
-    step(BUTTON_RIGHT);
-    tapQuietly(BUTTON_X);
-    ASSERT_EQ(table.holding, 0);
-    ASSERT_EQ(cursor.cursorColumn, 2);
-    ASSERT_EQ(cursor.cursorRow, 3);
-    pressQuietly(BUTTON_A);
-    passQuietly();
-    // over an empty column every row counts as the last: the full frame
-    Surface e = expectWith([](SDL_Surface *s) { blitSprite(SPRITE_FRAME, s, 95, 89); });
-    EXPECT_TRUE(screenMatches(e.get()));
-    releaseQuietly(BUTTON_A);
+    for (int row : {3, 0}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        clearTable();
+        fillColumn(1, 4);
+        table.columns[2][row] = card(KIND_HEART, 5);  // dead
+        setDeck({card(KIND_SPADE, 6), card(KIND_HEART, 1)});
+        table.holdColumn = 2;
+        saveTable();
+        at(1, row);
+        tapQuietly(BUTTON_L);
+        tapQuietly(BUTTON_Y);
+        ASSERT_EQ(table.holding, 1);
+        step(BUTTON_RIGHT);
+        tapQuietly(BUTTON_X);
+        ASSERT_EQ(table.holding, 0);
+        ASSERT_EQ(cursor.cursorColumn, 2);
+        ASSERT_EQ(cursor.cursorRow, row);
+        pressQuietly(BUTTON_A);
+        passQuietly();
+        // over an empty column every row counts as the last: the full frame
+        Surface e = expectWith([row](SDL_Surface *s) { blitSprite(SPRITE_FRAME, s, 95, (int16_t)(11 * row + 56)); });
+        EXPECT_TRUE(screenMatches(e.get()));
+        releaseQuietly(BUTTON_A);
+    }
 }
 
 class ArrowTest : public FrameTest {

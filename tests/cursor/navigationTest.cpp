@@ -152,6 +152,7 @@ TEST_F(NavigationTest, RelocateCursorTakesTheLastCardOfTheNearestColumn)
         {{1, 2, 0, 0, 5, 6, 7}, 3, 4, 4},
         {{0, 0, 0, 0, 0, 6, 0}, 3, 5, 5},
         {{0, 0, 0, 0, 0, 6, 7}, 0, 5, 5},    // no wrapping round to column 6
+        {{0, 0, 0, 0, 0, 0, 7}, 0, 6, 6},    // the search reaches the far right
         {{1, 0, 0, 0, 0, 0, 0}, 6, 0, 0},
         {{0, 0, 0, 0, 0, 0, 0}, 4, 4, 100},  // nothing to go to
     };

@@ -411,6 +411,17 @@ TEST_F(TableRenderer, FoundationsShowTheirTopCardsOrTheirSlots)
                 << "foundation " << f;
         EXPECT_EQ(onScreen(0, 166, 80), screenAt(139, 27)) << "the panel";
     }
+    // the rightmost foundation as well, lit while its card is carried
+    table.foundationCount[3] = 1;
+    table.holding = 1;
+    cursor.moveArea = AREA_FOUNDATIONS;
+    cursor.foundationCursor = 3;
+    probe::fillRect(screen, 137, 0, 183, 54, 255, 0, 255);
+    EXPECT_TRUE(linesOf(drawFoundations).empty());
+    Scratch expected(320, 240);
+    composeFoundations(expected.surface);
+    EXPECT_EQ("", screenVersus(expected.surface, 137, 0, 183, 54)) << "foundation 3 occupied";
+    EXPECT_EQ(onScreen(198, 231, 244), screenAt(46 * 3 + 142 + 2, 3 + 25)) << "foundation 3, lit";
 }
 
 TEST_F(TableRenderer, RestoringTheBackBufferRemovesOnlyTheUnsavedMarks)

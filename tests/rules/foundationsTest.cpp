@@ -447,7 +447,11 @@ TEST_F(FoundationTest, EmptiedColumnSendsTheCursorToTheNearestColumn)
     layout.columns[3] = {"8D"};
     layout.cursorColumn = 2;
     lay(layout);
+    // the slot just before the emptied column's first is a dead one of
+    // column 1: no card is turned up there
+    table.columns[1][14] = Card{KIND_SPADE, (uint8_t)(FACE_DOWN + 4)};
     tapR();
+    EXPECT_EQ(FACE_DOWN + 4, table.columns[1][14].num) << "nothing turned up outside column 2";
     EXPECT_EQ(0, table.columnCount[2]);
     EXPECT_EQ(1, cursor.cursorColumn);
     EXPECT_EQ(0, cursor.cursorRow);

@@ -190,6 +190,12 @@ TEST_F(HandTest, CancelReturnsTheCursorToTheHoldColumn)
     blitSprite(SPRITE_FRAME_HEAD, expected, 46 + 3, 11 + 56);
     EXPECT_EQ("", firstDifference(screen, expected, 0, 0, 320, 229)) << "saved table and cursor only";
     SDL_FreeSurface(expected);
+    // the walk drew the run highlighted on the screen only: the saved table
+    // is the table drawn anew, nothing highlighted
+    SDL_Surface *saved = savedTableCopy();
+    printedBy([] { redrawTable(); });
+    EXPECT_EQ("", firstDifference(saved, screen, 0, 0, 320, 240)) << "the run is saved plain";
+    SDL_FreeSurface(saved);
     up(BUTTON_X);
 
     // the waste card: carried to column 2 and put back
@@ -518,10 +524,12 @@ void reachEveryColumnEmpty()
     ASSERT_EQ(100, cursor.cursorRow);
 }
 
-void reachCancelOverEmptyHoldColumn()
+// A waste card carried from column 2 over column 3 and put back, with
+// column 0 (the holdColumn) empty: the cursor keeps the row of the carry.
+void cancelOverEmptyHoldColumn(const std::vector<std::string> &column2, int row)
 {
     Layout layout;  // column 0, the holdColumn, is empty
-    layout.columns[2] = {"#KS", "#QS", "#JS", "#TS", "#9S", "8D"};
+    layout.columns[2] = column2;
     layout.columns[3] = {"#KH", "7C"};
     layout.deck = {"QC"};
     layout.deckPos = 0;
@@ -534,8 +542,12 @@ void reachCancelOverEmptyHoldColumn()
     });
     ASSERT_EQ(0, table.holding);
     ASSERT_EQ(3, cursor.cursorColumn);
-    ASSERT_EQ(5, cursor.cursorRow) << "the row of the carry, beyond column 3's two cards";
+    ASSERT_EQ(row, cursor.cursorRow) << "the row of the carry, beyond column 3's two cards";
 }
+
+void reachCancelOverEmptyHoldColumn() { cancelOverEmptyHoldColumn({"#KS", "#QS", "#JS", "#TS", "#9S", "8D"}, 5); }
+// the row just past column 3's top card: its first dead slot
+void reachCancelJustPastTheTop() { cancelOverEmptyHoldColumn({"#KS", "#QS", "8D"}, 2); }
 
 void reachEmptyFoundation()
 {
@@ -554,6 +566,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoLiveCard{"rowAboveColumnAfterTurningFromFoundationRow", reachRowAboveColumn},
                       NoLiveCard{"everyColumnEmpty", reachEveryColumnEmpty},
                       NoLiveCard{"cancelOverEmptyHoldColumn", reachCancelOverEmptyHoldColumn},
+                      NoLiveCard{"cancelJustPastTheTop", reachCancelJustPastTheTop},
                       NoLiveCard{"emptyFoundation", reachEmptyFoundation}),
     [](const ::testing::TestParamInfo<NoLiveCard> &info) { return info.param.name; });
 

@@ -221,6 +221,8 @@ TEST_F(MovesTest, TheColumnLimitRefusesADropThatWouldPassFifteenCards)
     table.columns[0][12] = card(KIND_SPADE, 7);
     fillColumn(1, 12);
     table.columns[1][11] = card(KIND_CLUB, 7);
+    fillColumn(2, 2);  // next to the full column: its cards stay as they are
+    const std::vector<Card> beside(table.columns[2], table.columns[2] + 2);
     setColumn(3, {card(KIND_HEART, 6), card(KIND_CLUB, 5), card(KIND_DIAMOND, 4)});
     saveTable();
     at(3, 0);
@@ -238,6 +240,10 @@ TEST_F(MovesTest, TheColumnLimitRefusesADropThatWouldPassFifteenCards)
     EXPECT_EQ(table.columnCount[3], 0);
     EXPECT_EQ(table.columns[1][14].num, 4);
     EXPECT_EQ(cursor.cursorRow, 14);
+    EXPECT_EQ(table.columnCount[2], 2);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_TRUE(table.columns[2][r].kind == beside[r].kind && table.columns[2][r].num == beside[r].num)
+            << "column 2, row " << r;
 }
 
 TEST_F(MovesTest, AFoundationCardDroppedOnAColumnLowersThatFoundation)

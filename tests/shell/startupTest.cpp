@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -79,8 +81,53 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
     return 0;
 }
 
+// KLONDIKE_REFUSE_DECODE=<n>: the n-th image decode (1 the card sheet, 2 the
+// background) fails the way SDL_image fails on a broken image.
+SDL_Surface *__real_IMG_Load_RW(SDL_RWops *source, int freeSource);
+SDL_Surface *__wrap_IMG_Load_RW(SDL_RWops *source, int freeSource)
+{
+    static int decodes = 0;
+    const char *refuse = getenv("KLONDIKE_REFUSE_DECODE");
+    if (!refuse || atoi(refuse) != ++decodes)
+        return __real_IMG_Load_RW(source, freeSource);
+    if (freeSource)
+        SDL_RWclose(source);
+    SDL_SetError("Unsupported image format");
+    return 0;
+}
+
+// KLONDIKE_DEVICE_LOG=<file>: the audio device and the joystick the game
+// opens, one line a call, appended to the file before the call is made.
+static void logDevice(const char *line)
+{
+    if (const char *log = getenv("KLONDIKE_DEVICE_LOG"))
+        if (FILE *f = fopen(log, "a")) {
+            fprintf(f, "%s\n", line);
+            fclose(f);
+        }
+}
+
+int __real_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunkSize);
+int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunkSize)
+{
+    char line[80];
+    snprintf(line, sizeof line, "Mix_OpenAudio %d 0x%04x %d %d", frequency, (unsigned)format, channels, chunkSize);
+    logDevice(line);
+    return __real_Mix_OpenAudio(frequency, format, channels, chunkSize);
+}
+
+SDL_Joystick *__real_SDL_JoystickOpen(int index);
+SDL_Joystick *__wrap_SDL_JoystickOpen(int index)
+{
+    char line[40];
+    snprintf(line, sizeof line, "SDL_JoystickOpen %d", index);
+    logDevice(line);
+    return __real_SDL_JoystickOpen(index);
+}
+
 // KLONDIKE_EXECL_LOG=<file>: every call is appended to the file, one line of
-// its path and arguments, before it is carried out.
+// its path and arguments (and a mark if SDL is still started, which it must
+// not be at the hand-over), before it is carried out.
 int __wrap_execl(const char *path, const char *arg, ...)
 {
     std::vector<char *> argv;
@@ -95,7 +142,7 @@ int __wrap_execl(const char *path, const char *arg, ...)
             fprintf(f, "execl %s", path);
             for (size_t i = 0; argv[i]; ++i)
                 fprintf(f, " [%s]", argv[i]);
-            fprintf(f, "\n");
+            fprintf(f, "%s\n", SDL_WasInit(SDL_INIT_EVERYTHING) != 0 ? " (SDL still started)" : "");
             fclose(f);
         }
     }
@@ -481,6 +528,25 @@ TEST(StartupFailure, refusedVideoModePrintsTheSdlReasonAndHandsOver)
     }
 }
 
+// An image that does not decode, the card sheet or the background: its line
+// with SDL's reason, and the hand-over.
+TEST(StartupFailure, refusedDecodePrintsTheSdlReasonAndHandsOver)
+{
+    SKIP_IF_SDL_STARTED();
+    const struct {
+        const char *nth;
+        const char *printed;
+    } cases[] = {{"1", "Unable to decode the card sheet: Unsupported image format\n"},
+                 {"2", "Unable to decode the background: Unsupported image format\n"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed);
+        Outcome launched = run(inProcess(with(DUMMY, {std::string("KLONDIKE_REFUSE_DECODE=") + c.nth}), true));
+        SKIP_IF_NO_LAUNCHER(launched);
+        EXPECT_EQ(launched.out, c.printed);
+        expectHandedOver(launched);
+    }
+}
+
 // An audio device that cannot be opened: a driver SDL does not have, and the
 // disk writer with its file in a directory that does not exist.
 struct AudioCase {
@@ -593,6 +659,19 @@ TEST(Quit, handsOverExactlyOnceAfterMainReturns)
     expectWholeStartPrinted(ended.out);
     expectEndedWithoutLauncher(ended, 0);
     EXPECT_EQ(readFile(log), "execl /usr/gp2x/gp2xmenu [/usr/gp2x/gp2xmenu]\n");
+}
+
+// The devices of a normal start: the mixer at 22050 Hz, signed 16-bit
+// little-endian, stereo, 256-frame buffer, then joystick 0, each once.
+TEST(Quit, aNormalRunOpensTheMixerAndJoystickZeroOnce)
+{
+    SKIP_IF_SDL_STARTED();
+    SKIP_IF_MACHINE_HAS_LAUNCHER();
+    TempDir temp;
+    const std::string log = temp.path + "/devices";
+    Outcome ended = run(inProcess(with(DUMMY, {"KLONDIKE_DEVICE_LOG=" + log}), false, SIGTERM));
+    expectEndedWithoutLauncher(ended, 0);
+    EXPECT_EQ(readFile(log), "Mix_OpenAudio 22050 0x8010 2 256\nSDL_JoystickOpen 0\n");
 }
 
 } // namespace

@@ -11,12 +11,14 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
+import { LIMITS } from '../../web/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const serverScript = path.resolve(here, '../../web/serve.mjs');
@@ -182,6 +184,159 @@ test('every bad request gets its 4xx and a one-line reason, and the server goes 
     await expectServing(index);
     await expectServing(index + 1);
   }
+  assert.equal(serverErrors, '', 'the server printed no error');
+});
+
+// Many clients at once over keep-alive connections, good and bad requests
+// mixed, each answer checked whole.
+const LOAD_CLIENTS = 200;
+const LOAD_REQUESTS = 20000;
+// [method, target, headers, status, file or null, gzipped]
+const LOAD_MIX = [
+  ['GET', '/', {}, 200, 'index.html', false],
+  ['GET', '/index.html', { 'Accept-Encoding': 'gzip' }, 200, 'index.html', true],
+  ['GET', '/klondike.js', { 'Accept-Encoding': 'gzip, deflate' }, 200, 'klondike.js', true],
+  ['GET', '/klondike.js', {}, 200, 'klondike.js', false],
+  ['GET', '/klondike.wasm', { 'Accept-Encoding': 'gzip' }, 200, 'klondike.wasm', true],
+  ['HEAD', '/klondike.wasm', {}, 200, 'klondike.wasm', false],
+  ['GET', '/missing.js', {}, 404, null, false],
+  ['GET', '/secret.txt', {}, 404, null, false],
+  ['GET', '/%2e%2e/outside.txt', {}, 400, null, false],
+  ['GET', '/%zz', {}, 400, null, false],
+  ['GET', long(2000), {}, 414, null, false],
+  ['DELETE', '/index.html', {}, 405, null, false],
+];
+
+function loadRequest(agent, [method, target, headers]) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, method, path: target, headers, agent }, (res) => {
+      const chunks = [];
+      res.on('data', (chunk) => chunks.push(chunk));
+      res.on('end', () => resolve({ res, body: Buffer.concat(chunks), reused: req.reusedSocket }));
+      res.on('error', reject);
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
+function checkLoadAnswer([method, target, , status, name, gzipped], { res, body }, files) {
+  const what = `${method} ${target.slice(0, 40)}`;
+  assert.equal(res.statusCode, status, what);
+  if (name) {
+    assert.equal(res.headers['content-encoding'], gzipped ? 'gzip' : undefined, what);
+    if (method === 'HEAD') {
+      assert.equal(body.length, 0, what);
+      assert.equal(Number(res.headers['content-length']), files[name].length, what);
+    } else {
+      assert.ok((gzipped ? zlib.gunzipSync(body) : body).equals(files[name]), `${what} is served whole`);
+    }
+  } else {
+    assert.match(body.toString('utf8'), new RegExp(`^${status} [a-z ]+: [^\\n]+\\n$`), what);
+  }
+}
+
+test('many clients at once over kept-alive connections each get their own answer', async (t) => {
+  const files = Object.fromEntries(PAGE.map((name) => [name, fs.readFileSync(path.join(root, name))]));
+  const agent = new http.Agent({ keepAlive: true, maxSockets: LOAD_CLIENTS });
+  const sockets = new Set();
+  agent.on('free', (socket) => sockets.add(socket));
+  let next = 0;
+  let reused = 0;
+  const counts = {};
+  const client = async () => {
+    while (next < LOAD_REQUESTS) {
+      const kind = LOAD_MIX[next++ % LOAD_MIX.length];
+      const answer = await loadRequest(agent, kind);
+      checkLoadAnswer(kind, answer, files);
+      reused += answer.reused ? 1 : 0;
+      counts[kind[3]] = (counts[kind[3]] || 0) + 1;
+    }
+  };
+  const started = process.hrtime.bigint();
+  await Promise.all(Array.from({ length: LOAD_CLIENTS }, client));
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  agent.destroy();
+  assert.equal(Object.values(counts).reduce((a, b) => a + b), LOAD_REQUESTS);
+  assert.ok(sockets.size >= LOAD_CLIENTS, `${sockets.size} connections at once`);
+  assert.ok(reused >= LOAD_REQUESTS - 2 * sockets.size, `${reused} requests on a connection kept alive`);
+  assert.equal(serverErrors, '', 'the server printed no error');
+  assert.equal(server.exitCode, null);
+  t.diagnostic(`${LOAD_REQUESTS} requests (${JSON.stringify(counts)}) from ${LOAD_CLIENTS} clients over `
+    + `${sockets.size} connections (${reused} on a kept one) in ${seconds.toFixed(2)} s: ${Math.round(LOAD_REQUESTS / seconds)} a second`);
+});
+
+// Opens a connection, does to it what a slow client does, and resolves when
+// the server closes it: when (ms after the start) and what came back. Gives
+// up after `giveUp` ms (at is then null).
+function slowClient(start, act, giveUp) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    const chunks = [];
+    let timer;
+    let closedByServer = true;
+    const stop = setTimeout(() => { closedByServer = false; socket.destroy(); }, giveUp);
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('error', reject);
+    socket.on('close', () => {
+      clearInterval(timer);
+      clearTimeout(stop);
+      resolve({ at: closedByServer ? Date.now() - start : null, answer: Buffer.concat(chunks).toString('latin1') });
+    });
+    socket.on('connect', () => { timer = act(socket); });
+  });
+}
+
+// Writes the bytes one at a time, every `ms`, while the connection is open.
+const byteAtATime = (bytes, ms) => (socket) => {
+  let i = 0;
+  const timer = setInterval(() => {
+    if (i < bytes.length && !socket.destroyed)
+      socket.write(bytes[i++]);
+  }, ms);
+  return timer;
+};
+
+test('a client slow with its head is dropped after the limit, and the others are served meanwhile', async (t) => {
+  const head = get('/index.html');
+  const limit = LIMITS.headersTimeout;
+  const late = limit + LIMITS.connectionsCheckingInterval + 3000;
+  // [what, action, answered 200 (not dropped)]
+  const slow = [
+    ['a connection that sends nothing', () => undefined, false],
+    ['a head never finished', (socket) => { socket.write('GET /index.html HTTP/1.1\r\nHost: x\r\n'); }, false],
+    // a long head a byte every 100 ms would take many times the limit
+    ['a head a byte at a time', byteAtATime(`GET /index.html HTTP/1.1\r\nHost: x\r\nX-Slow: ${'s'.repeat(100)}\r\n\r\n`,
+      100), false],
+    ['an idle kept-alive connection', (socket) => { socket.write('GET / HTTP/1.1\r\nHost: x\r\n\r\n'); }, true],
+    // a byte at a time but whole within the limit: served
+    ['a short head a byte at a time', byteAtATime(head, Math.floor(limit / 4 / head.length)), true],
+  ];
+  const start = Date.now();
+  const dropped = slow.map(([, act]) => slowClient(start, act, late + LIMITS.keepAliveTimeout));
+  let done = 0;
+  for (const d of dropped)
+    d.then(() => { done += 1; });
+  // the others are answered while the slow ones still hold their connections
+  for (let round = 0; round < 30; ++round)
+    await expectServing(round);
+  assert.equal(done, 0, 'every slow connection is still open while the others are served');
+  const ends = await Promise.all(dropped);
+  t.diagnostic(slow.map(([what], index) => `${what}: closed at ${ends[index].at} ms`).join('; '));
+  for (const [index, [what, , served]] of slow.entries()) {
+    const { at, answer } = ends[index];
+    if (served) {
+      assert.match(answer, /^HTTP\/1\.1 200 /, `${what} is answered`);
+      assert.ok(!answer.includes(' 408 '), `${what} is not refused`);
+    } else {
+      assert.match(answer, /^HTTP\/1\.1 408 Request Timeout\r\n/, what);
+      assert.match(answer, /\r\n\r\n408 request timeout: the request did not arrive in time [^\n]+\n$/, what);
+      assert.ok(at === null || at >= limit - 50, `${what} is dropped at ${at} ms, not before the limit of ${limit} ms`);
+    }
+    assert.notEqual(at, null, `${what} is dropped by the server`);
+    assert.ok(at < late + (served ? LIMITS.keepAliveTimeout : 0), `${what} is dropped at ${at} ms`);
+  }
+  assert.equal(server.exitCode, null);
   assert.equal(serverErrors, '', 'the server printed no error');
 });
 

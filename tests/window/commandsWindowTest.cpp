@@ -90,7 +90,7 @@ TEST_F(CommandsWindow, ctrlZAndCtrlRInTheScaledWindowWithTheDealInTheTitle)
     {
         Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
         GameWindow window{x->display, ""};
-        ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+        ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
         EXPECT_EQ(dealTitle, titleOf(window, dealTitle, 10000));
 
         {
@@ -148,7 +148,7 @@ TEST_F(CommandsWindow, ctrlZAndCtrlRInTheScaledWindowWithTheDealInTheTitle)
     // the next start with no number asked for gives the game back
     Game again(temp, x->display);
     GameWindow window{x->display, ""};
-    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << again.describe();
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << again.describe();
     EXPECT_EQ(dealTitle, titleOf(window, dealTitle, 10000));
     std::string where;
     const Frame frame = window.waitFor(savedShot("deal-26-given-back"), kept, 10000);

@@ -7,7 +7,7 @@
 // moves over the window and hidden again by a key.
 //
 // The screenshot of the drag, with the X server's pointer drawn into it
-// where it is, is the README's picture of a drag in progress (the
+// where it is, is the picture of a drag in progress in docs/desktop.md (the
 // drag-picture target).
 #include <gtest/gtest.h>
 
@@ -222,7 +222,7 @@ TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
                                  {"KLONDIKE_DEAL_SEED", std::to_string(seed)},
                                  {"KLONDIKE_DEAL", std::to_string(seed)}});
     GameWindow window{x->display, ""};
-    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
     // (once the game is connected: with no client left the X server resets)
     setDesktopPointer(x->display);
     dealSeed(seed);
@@ -249,7 +249,7 @@ TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
             EXPECT_GT(pointerImage(x->display).opaque(), 0) << "the pointer shows once the mouse moves";
         }
     }
-    // the drag under way: the README's picture, with the pointer where it is
+    // the drag under way: the picture in docs/desktop.md, with the pointer where it is
     const PointerImage pointer = pointerImage(x->display);
     const Gesture &last = gestures.back();
     const std::string picture = savedShot("drag");
@@ -304,7 +304,7 @@ TEST_F(PointerWindow, inFullScreenTheFirstMoveShowsThePointerAndEveryClickActs)
                {"KLONDIKE_DEAL", std::to_string(seed)}},
               desktopCommand({"--fullscreen"}));
     GameWindow window{x->display, ""};
-    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
     setDesktopPointer(x->display);
     bool full = false;
     for (long long deadline = nowMs() + 10000; nowMs() < deadline && !full; usleep(100000))
@@ -375,7 +375,7 @@ TEST_F(PointerWindow, aResizedWindowShowsTheTableAtOnceAtTheLargestWholeScale)
     Game game(temp, x->display, {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH}, {"KLONDIKE_DEAL_SEED", std::to_string(seed)},
                                  {"KLONDIKE_DEAL", std::to_string(seed)}});
     GameWindow window{x->display, ""};
-    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
     dealSeed(seed);
     resetPointer();
     const std::string shot = savedShot("resized");

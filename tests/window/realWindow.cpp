@@ -95,6 +95,8 @@ Xserver::Xserver()
         dup2(null, 1);
         dup2(null, 2);
         const std::string fd = std::to_string(fds[1]);
+        // -noreset: the server would reset each time its last client goes
+        // (the game, a probe), and a client connecting meanwhile would fail
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
                "-nolisten", "tcp", "-noreset", (char *)nullptr);
         _exit(127);

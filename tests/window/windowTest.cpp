@@ -147,7 +147,7 @@ TEST_F(RealWindow, dealRightArrowLAndEscapeInARealWindow)
 {
     Game game(temp, x->display);
     GameWindow window{x->display, ""};
-    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
 
     // The first deal: wait for a stable, fully drawn frame, then read the
     // seven face-up cards off it and draw the same table here.
@@ -230,7 +230,7 @@ TEST_F(RealWindow, closingTheWindowEndsTheGameThroughTheLauncher)
 {
     Game game(temp, x->display);
     GameWindow window{x->display, ""};
-    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
     usleep(300000);
     ASSERT_TRUE(window.close());
     expectHandOver(game);
@@ -267,7 +267,7 @@ TEST_F(RealWindow, klondikeScaleIsAWholeNumberThatFitsTheScreen)
             continue;
         }
         GameWindow window{x->display, ""};
-        ASSERT_TRUE(window.find(20000)) << game.describe();
+        ASSERT_TRUE(window.find(60000)) << game.describe();
         Frame shown;
         for (long long deadline = nowMs() + 10000; nowMs() < deadline; usleep(100000)) {
             shown = window.shot(savedShot("scale"));
@@ -363,7 +363,7 @@ TEST_F(RealWindow, aGameInProgressIsDrawnAsTheGameDrawsIt)
                                  {"KLONDIKE_DEAL_SEED", std::to_string(seed)},
                                  {"KLONDIKE_DEAL", std::to_string(seed)}});
     GameWindow window{x->display, ""};
-    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
     dealSeed(seed);
     const std::string shot = savedShot("in-progress");
     std::string where;

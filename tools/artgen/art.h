@@ -18,4 +18,7 @@ Image zoom(const Image &src, int factor, bool grid, bool checker);
 Image cardGallery(const Image &sheet); // all 52 cards as the game draws them
 Image mockTable(const Image &sheet, const Image &background, const Image &logo);
 
+// The desktop's application icon, size x size (16 to 256), RGBA.
+Image buildIcon(const Image &sheet, int size);
+
 } // namespace artgen

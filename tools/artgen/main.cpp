@@ -4,9 +4,12 @@
 //   ASSETS/background.png  320 x 240, RGB
 //   ASSETS/logo.bmp        50 x 10, 24-bit BMP
 //   PREVIEW                a zoomed sheet of all three (optional)
+//   ICONS/klondike-handheld-N.png  the desktop's icon, N x N, for N of 16,
+//                          24, 32, 48, 64, 128 and 256 (with --icons)
 // The output depends on nothing but the sources: same bytes on any machine.
 //
 // Usage: artgen [--art DIR] [--assets DIR] [--preview FILE | --no-preview] [--parts DIR]
+//               [--icons DIR]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,6 +36,7 @@ int main(int argc, char **argv)
     std::string assetsDir = ARTGEN_SOURCE_DIR "/assets";
     std::string preview = ARTGEN_SOURCE_DIR "/docs/art-preview.png";
     std::string partsDir;
+    std::string iconsDir;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -46,10 +50,12 @@ int main(int argc, char **argv)
             preview.clear();
         else if (a == "--parts" && hasValue)
             partsDir = argv[++i];
+        else if (a == "--icons" && hasValue)
+            iconsDir = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: artgen [--art DIR] [--assets DIR] [--preview FILE | --no-preview] "
-                         "[--parts DIR]\n");
+                         "[--parts DIR] [--icons DIR]\n");
             return 2;
         }
     }
@@ -65,6 +71,10 @@ int main(int argc, char **argv)
     write(assetsDir + "/logo.bmp", encodeBmp24(logo));
     if (!preview.empty())
         write(preview, encodePngRgb(buildPreview(sheet, background, logo)));
+    if (!iconsDir.empty())
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            write(iconsDir + "/klondike-handheld-" + std::to_string(size) + ".png",
+                  encodePngRgba(buildIcon(sheet, size)));
     if (!partsDir.empty()) {
         write(partsDir + "/sheet-x6.png", encodePngRgb(zoom(sheet, 6, true, true)));
         const Image table = mockTable(sheet, background, logo);
