@@ -18,4 +18,13 @@ Image zoom(const Image &src, int factor, bool grid, bool checker);
 Image cardGallery(const Image &sheet); // all 52 cards as the game draws them
 Image mockTable(const Image &sheet, const Image &background, const Image &logo);
 
+// One card as the game draws it, 36 x 49 over transparency (num < 0: the back).
+Image cardPicture(const Image &sheet, int kind, int num);
+
+// The page's icons, opaque squares: the app's icon of the given side (a
+// multiple of 64), the maskable one with everything that matters inside
+// the middle 80 % circle, and the favicon (64 x 64).
+Image appIcon(const Image &sheet, const Image &background, int side);
+Image maskableIcon(const Image &sheet, const Image &background, int side);
+
 } // namespace artgen

@@ -4,9 +4,12 @@
 //   ASSETS/background.png  320 x 240, RGB
 //   ASSETS/logo.bmp        50 x 10, 24-bit BMP
 //   PREVIEW                a zoomed sheet of all three (optional)
+//   WEB/icon-192.png, icon-512.png, icon-maskable-512.png, favicon.png
+//                          the page's icons, RGB
 // The output depends on nothing but the sources: same bytes on any machine.
 //
-// Usage: artgen [--art DIR] [--assets DIR] [--preview FILE | --no-preview] [--parts DIR]
+// Usage: artgen [--art DIR] [--assets DIR] [--preview FILE | --no-preview] [--web DIR]
+//               [--parts DIR]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,6 +35,7 @@ int main(int argc, char **argv)
     std::string artDir = ARTGEN_SOURCE_DIR "/tools/art";
     std::string assetsDir = ARTGEN_SOURCE_DIR "/assets";
     std::string preview = ARTGEN_SOURCE_DIR "/docs/art-preview.png";
+    std::string webDir = ARTGEN_SOURCE_DIR "/web";
     std::string partsDir;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -44,12 +48,14 @@ int main(int argc, char **argv)
             preview = argv[++i];
         else if (a == "--no-preview")
             preview.clear();
+        else if (a == "--web" && hasValue)
+            webDir = argv[++i];
         else if (a == "--parts" && hasValue)
             partsDir = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: artgen [--art DIR] [--assets DIR] [--preview FILE | --no-preview] "
-                         "[--parts DIR]\n");
+                         "[--web DIR] [--parts DIR]\n");
             return 2;
         }
     }
@@ -63,6 +69,10 @@ int main(int argc, char **argv)
     write(assetsDir + "/cardSheet.png", encodePngRgba(sheet));
     write(assetsDir + "/background.png", encodePngRgb(background));
     write(assetsDir + "/logo.bmp", encodeBmp24(logo));
+    write(webDir + "/icon-192.png", encodePngRgb(appIcon(sheet, background, 192)));
+    write(webDir + "/icon-512.png", encodePngRgb(appIcon(sheet, background, 512)));
+    write(webDir + "/icon-maskable-512.png", encodePngRgb(maskableIcon(sheet, background, 512)));
+    write(webDir + "/favicon.png", encodePngRgb(appIcon(sheet, background, 64)));
     if (!preview.empty())
         write(preview, encodePngRgb(buildPreview(sheet, background, logo)));
     if (!partsDir.empty()) {
