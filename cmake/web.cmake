@@ -76,6 +76,11 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_server
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/server.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_server PROPERTIES TIMEOUT 120)
+  # The page as an app: installable, offline, updated between games,
+  # published under a sub-path, laid out whole in every window.
+  add_test(NAME web_app
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/app.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_app PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
   # The pointer (mouse, finger), the page's buttons and gamepads.
   add_test(NAME web_pointer
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/pointer.test.mjs" "${KLONDIKE_PAGE_DIR}")

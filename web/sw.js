@@ -25,8 +25,10 @@ self.addEventListener('activate', (event) => {
 });
 
 self.addEventListener('message', (event) => {
+  // (kept alive until done: a worker woken by the message may be stopped
+  // again as soon as the handler returns)
   if (event.data === 'take over')
-    self.skipWaiting();
+    event.waitUntil(self.skipWaiting());
 });
 
 // The page's own files from the cache; the page's folder itself (with a

@@ -182,3 +182,271 @@ test('a new build takes over at once between games, at the next load during one,
     server.close();
   }
 });
+
+// A plain static file server of a folder, as any host is: files by path,
+// index.html for a folder, the precompressed copy where the browser takes
+// it, no knowledge of the page.
+function staticServer(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+  const server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    if (name.endsWith('/'))
+      name += 'index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+    let sent = file;
+    if (/\bbr\b/.test(request.headers['accept-encoding'] || '') && fs.existsSync(`${file}.br`)) {
+      sent = `${file}.br`;
+      headers['Content-Encoding'] = 'br';
+    }
+    response.writeHead(200, headers).end(fs.readFileSync(sent));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
+    resolve({ server, url: `http://127.0.0.1:${server.address().port}` })));
+}
+
+test('the published folder plays and installs under a sub-path of a plain static server', async () => {
+  const root = path.join(scratch, 'host');
+  const out = path.join(root, 'games', 'klondike');
+  const printed = execFileSync(process.execPath, [path.resolve(here, '../../web/publish.mjs'), pageDir, out],
+    { encoding: 'utf8' });
+  for (const name of Object.keys(PAGE_FILES)) {
+    const plain = fs.readFileSync(path.join(pageDir, name));
+    assert.ok(fs.readFileSync(path.join(out, name)).equals(plain), name);
+    assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(out, `${name}.gz`))).equals(plain), `${name}.gz`);
+    assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(out, `${name}.br`))).equals(plain), `${name}.br`);
+    assert.ok(printed.includes(path.join(out, `${name}.br`)), `${name}.br is named in what was printed`);
+  }
+  // no address of the page starts at the host's root
+  const index = fs.readFileSync(path.join(out, 'index.html'), 'utf8');
+  for (const [, address] of index.matchAll(/(?:src|href)\s*=\s*["']([^"']+)["']/g))
+    assert.ok(!address.startsWith('/') && !/^[a-z]+:\/\//.test(address), `${address} is relative`);
+
+  const { server, url: hostUrl } = await staticServer(root);
+  const context = await launchWithProfile(path.join(scratch, 'profile-host'), { viewport: { width: 1000, height: 600 } });
+  try {
+    const game = await openGame(context, `${hostUrl}/games/klondike/`);
+    const { page, errors } = game;
+    await controlled(page);
+    const scope = await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.scope));
+    assert.equal(scope, `${hostUrl}/games/klondike/`);
+    assert.ok(await tapTurnsCard(page), 'a tap turns a card');
+    const { installabilityErrors, manifest } = await installability(page);
+    assert.deepEqual(installabilityErrors, []);
+    assert.deepEqual(manifest.errors, []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
+
+// A screenshot's pixels: 8-bit RGB or RGBA PNG, rows unfiltered.
+function decodePng(png) {
+  const width = png.readUInt32BE(16), height = png.readUInt32BE(20), channels = png[25] === 6 ? 4 : 3;
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
+    if (type === 'IDAT')
+      chunks.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(chunks));
+  const stride = width * channels, out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; ++i) {
+      const x = raw[y * (stride + 1) + 1 + i];
+      const a = i >= channels ? out[y * stride + i - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? out[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      out[y * stride + i] = (x + predictor) & 255;
+    }
+  }
+  return { width, height, at: (x, y) => out.readUIntBE((y * width + x) * channels, 3) };
+}
+
+// [width, height, device pixel ratio]: from the smallest window up, phones
+// on their side and upright, desktop windows.
+const WINDOWS = [
+  [320, 240, 1], [320, 240, 2], [400, 300, 1], [480, 320, 1.5], [500, 400, 2], [568, 320, 2],
+  [640, 360, 3], [667, 375, 2], [844, 390, 3], [390, 844, 3], [360, 640, 3], [768, 1024, 2],
+  [1000, 600, 1], [1280, 720, 1.25], [1920, 1080, 1],
+];
+
+test('every window from 320x240 up shows the whole table, in whole screen pixels, and every button', async () => {
+  for (const [width, height, ratio] of WINDOWS) {
+    const what = `${width}x${height}@${ratio}`;
+    const touch = ratio > 1.25;
+    const game = await openGame(browser, url, {
+      viewport: { width, height }, context: { deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch },
+    });
+    const { page, errors } = game;
+    const layout = await page.evaluate(() => {
+      const rect = (e) => e.getBoundingClientRect().toJSON();
+      return {
+        canvas: rect(document.getElementById('canvas')),
+        buttons: [...document.querySelectorAll('#buttons button')].filter((b) => !b.hidden)
+          .map((b) => ({ id: b.id, ...rect(b) })),
+        scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+      };
+    });
+    const { canvas } = layout;
+    const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= width + 0.01 && r.bottom <= height + 0.01;
+    assert.ok(inside(canvas), `${what}: the table lies in the window: ${JSON.stringify(canvas)}`);
+    for (const v of [canvas.left, canvas.top, canvas.width, canvas.height]) {
+      const device = v * ratio;
+      assert.ok(Math.abs(device - Math.round(device)) < 0.02, `${what}: ${v} CSS px is ${device} screen pixels`);
+    }
+    const tablePixel = canvas.width * ratio / 320;
+    if (width >= 400)
+      assert.ok(Math.abs(tablePixel - Math.round(tablePixel)) < 0.01 && tablePixel > 0.99,
+        `${what}: a table pixel is ${tablePixel} screen pixels`);
+    assert.ok(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.02, `${what}: the table keeps its shape`);
+    assert.ok(layout.buttons.length >= 4);
+    for (const button of layout.buttons) {
+      assert.ok(inside(button), `${what}: ${button.id} lies in the window: ${JSON.stringify(button)}`);
+      assert.ok(button.width >= 44 && button.height >= 44, `${what}: ${button.id} is ${button.width}x${button.height}`);
+      assert.ok(button.left >= canvas.right || button.right <= canvas.left || button.top >= canvas.bottom ||
+        button.bottom <= canvas.top, `${what}: ${button.id} is not on the table`);
+    }
+    assert.deepEqual(layout.scroll, [width, height], `${what}: nothing to scroll`);
+    if (width >= 400) {
+      // on the screen every table pixel is a square of n x n screen pixels:
+      // each row and column of the shot repeats the one that starts its square
+      const n = Math.round(tablePixel);
+      const shot = decodePng(await page.screenshot({ scale: 'device' }));
+      const x0 = Math.round(canvas.left * ratio), y0 = Math.round(canvas.top * ratio);
+      let wrong = 0;
+      for (let y = 0; y < 240 * n; y += 1)
+        for (let x = 0; x < 320 * n; x += 1)
+          if (shot.at(x0 + x, y0 + y) !== shot.at(x0 + x - (x % n), y0 + y - (y % n)))
+            wrong += 1;
+      assert.equal(wrong, 0, `${what}: every table pixel is ${n} x ${n} screen pixels`);
+    }
+    // a tap (or a click) still lands where it is aimed
+    assert.ok(await tapTurnsCard(page), `${what}: the stock turns a card`);
+    assert.deepEqual(errors, [], what);
+    await game.close();
+  }
+});
+
+test('no gesture scrolls the page or leaves it, the table has a name, and the page loads without a warning', async () => {
+  const warnings = [];
+  const game = await openGame(browser, url, {
+    viewport: { width: 390, height: 844 }, context: { hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
+    init: () => {}, // (the listener below is in place before the game starts)
+  });
+  const { page, errors } = game;
+  page.on('console', (message) => {
+    if (message.type() === 'warning')
+      warnings.push(message.text());
+  });
+  await page.reload();
+  await page.waitForFunction(() => window.klondike && window.klondike.firstFrameMs !== null);
+  assert.deepEqual(warnings, [], 'no warning while loading (the canvas is not copied back into memory)');
+
+  assert.equal(await page.getByRole('application', { name: 'Klondike table' }).count(), 1, 'the canvas is named');
+  const styles = await page.evaluate(() => ['html', 'body'].map((s) => {
+    const style = getComputedStyle(document.querySelector(s));
+    return [style.touchAction, style.overscrollBehaviorX, style.overscrollBehaviorY];
+  }));
+  assert.deepEqual(styles, [['none', 'none', 'none'], ['none', 'none', 'none']]);
+  // sideways and upward swipes from beside and below the table
+  const before = await page.evaluate(() => [location.href, history.length]);
+  const session = await page.context().newCDPSession(page);
+  const canvas = await box(page, '#canvas');
+  for (const [x, y, dx, dy] of [[4, canvas.top + 50, 300, 0], [380, canvas.bottom + 30, -300, 0],
+    [200, 820, 0, -400], [200, canvas.bottom + 100, 150, 300]]) {
+    await session.send('Input.synthesizeScrollGesture', { x, y, xDistance: dx, yDistance: dy, gestureSourceType: 'touch', speed: 2000 });
+    const moved = await page.evaluate(() => [window.scrollX, window.scrollY, document.scrollingElement.scrollTop,
+      document.getElementById('keys').getBoundingClientRect().top]);
+    assert.deepEqual(moved.slice(0, 3), [0, 0, 0], `a swipe from ${x},${y} scrolls nothing`);
+  }
+  await session.detach();
+  assert.deepEqual(await page.evaluate(() => [location.href, history.length]), before, 'the page is not left');
+  assert.deepEqual(errors, []);
+  await game.close();
+});
+
+test('hidden and shown again, the page lets go of what was held and plays on', async () => {
+  const game = await openGame(browser, url);
+  const { page, errors, player } = game;
+  const hide = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    if (h)
+      window.dispatchEvent(new Event('blur'));
+  }, hidden);
+  // [what is held, how, the held flag]
+  const cases = [
+    ['the Peek button', async () => {
+      const peek = await box(page, '#peek');
+      await page.mouse.move(peek.left + 10, peek.top + 10);
+      await page.mouse.down();
+    }, 'heldA'],
+    ['a key', () => page.keyboard.down('ArrowRight'), 'heldRight'],
+  ];
+  for (const [what, hold, flag] of cases) {
+    await hold();
+    await player.waitFor(`${what} to be held`, (s) => s.buttons[flag] === 1);
+    await hide(true);
+    await player.waitFor(`${what} to be let go when the page is hidden`, (s) => s.buttons[flag] === 0);
+    await hide(false);
+    await page.mouse.up();
+    await page.keyboard.up('ArrowRight');
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#buttons .pressed').length), 0,
+      `${what}: no button is shown pressed`);
+  }
+  // a drag under way when the page is hidden: afterwards nothing is held
+  // and a click plays
+  const pointer = new PointerPlayer(page);
+  const canvas = await box(page, '#canvas');
+  const scale = canvas.width / 320;
+  await page.mouse.move(canvas.left + 64 * scale, canvas.top + 27 * scale);
+  await page.mouse.down();
+  await page.mouse.move(canvas.left + 100 * scale, canvas.top + 100 * scale, { steps: 4 });
+  await hide(true);
+  await hide(false);
+  await page.mouse.up();
+  let state = await pointer.settle();
+  assert.equal(state.buttons.heldB, 0, 'nothing is held after the drag let go by hiding');
+  state = await pointer.click(STOCK);
+  assert.equal(state.isDeck, 1, 'a click on the stock turns a card');
+  assert.deepEqual(errors, []);
+  await game.close();
+});
+
+test('the fullscreen button fills the screen, and is not shown in the installed app', async () => {
+  const game = await openGame(browser, url);
+  const { page } = game;
+  const button = page.locator('#fullscreen');
+  assert.ok(await button.isVisible(), 'shown in a browser tab');
+  const rect = await box(page, '#fullscreen');
+  assert.ok(rect.width >= 44 && rect.height >= 44);
+  await button.click();
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+  assert.equal(await button.getAttribute('aria-pressed'), 'true');
+  await button.click();
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await game.close();
+
+  const app = await openGame(browser, url, {
+    context: {},
+    init: () => {
+      const matchMedia = window.matchMedia.bind(window);
+      window.matchMedia = (query) => (/display-mode: standalone/.test(query)
+        ? { matches: true, media: query, addEventListener() {}, removeEventListener() {} } : matchMedia(query));
+    },
+  });
+  assert.equal(await app.page.locator('#fullscreen').isVisible(), false, 'hidden in the installed app');
+  await app.close();
+});
