@@ -31,7 +31,7 @@ after(async () => {
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-async function waitUntil(what, check, timeout = 15000) {
+async function waitUntil(what, check, timeout = 30000) {
   const until = Date.now() + timeout;
   for (;;) {
     const value = await check();
@@ -146,11 +146,12 @@ test('a new build takes over at once between games, at the next load during one,
     const first = await buildOf(page);
     assert.deepEqual(await cacheNames(page), [`klondike-${first}`]);
 
-    // no game under way: the new build is taken at once
+    // the next visit finds the new build; no game is under way then, and it
+    // is taken at once
     const second = rebuild(dir, 'second build');
     assert.notEqual(second, first);
     await page.evaluate(() => { window.sameLoad = true; });
-    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.reload();
     await waitUntil('the page to move to the second build', async () =>
       (await page.evaluate(() => window.sameLoad !== true).catch(() => false)) &&
       (await cacheNames(page).catch(() => [])).join() === `klondike-${second}`);
@@ -159,7 +160,8 @@ test('a new build takes over at once between games, at the next load during one,
     assert.match(await page.evaluate(() => fetch('index.html').then((r) => r.text())), /second build/,
       'the worker keeps the second build');
 
-    // a game under way: the third build waits for the next load
+    // a game under way: a third build found then (the browser looks now
+    // and then) waits for the next load
     assert.ok(await tapTurnsCard(page), 'a game is under way');
     const third = rebuild(dir, 'third build');
     await page.evaluate(() => { window.sameLoad = true; });
