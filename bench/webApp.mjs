@@ -68,6 +68,7 @@ for (let run = 0; run < runs; ++run) {
   await again.goto(url);
   online.push(await firstPixel(again));
   await settle();
+  await settle(); // the browser's look for a new build, a little after the load
   await again.close();
   if (run === 0) {
     secondVisitSent = sentSinceLast();
