@@ -9,11 +9,14 @@
 /* global BUILD */
 const PREFIX = 'klondike-';
 const CACHE = PREFIX + BUILD.version;
+// The page is kept as its folder's address, the one a visit loads, so that
+// the copy the browser holds already is only revalidated.
+const keptAs = (name) => (name === 'index.html' ? './' : name);
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) =>
     // past the browser's HTTP cache, which may hold the last build
-    cache.addAll(BUILD.files.map((name) => new Request(name, { cache: 'no-cache' })))));
+    cache.addAll(BUILD.files.map((name) => new Request(keptAs(name), { cache: 'no-cache' })))));
 });
 
 self.addEventListener('activate', (event) => {
@@ -47,6 +50,6 @@ self.addEventListener('fetch', (event) => {
   if (!BUILD.files.includes(name))
     return;
   event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(name))
+    .then((cache) => cache.match(keptAs(name)))
     .then((kept) => kept || fetch(request)));
 });
