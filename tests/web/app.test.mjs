@@ -295,7 +295,7 @@ test('every window from 320x240 up shows the whole table, in whole screen pixels
       const rect = (e) => e.getBoundingClientRect().toJSON();
       return {
         canvas: rect(document.getElementById('canvas')),
-        buttons: [...document.querySelectorAll('#buttons button')].filter((b) => !b.hidden)
+        buttons: [...document.querySelectorAll('#buttons button, #deal-buttons button')].filter((b) => !b.hidden)
           .map((b) => ({ id: b.id, ...rect(b) })),
         scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
       };
@@ -312,7 +312,7 @@ test('every window from 320x240 up shows the whole table, in whole screen pixels
       assert.ok(Math.abs(tablePixel - Math.round(tablePixel)) < 0.01 && tablePixel > 0.99,
         `${what}: a table pixel is ${tablePixel} screen pixels`);
     assert.ok(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.02, `${what}: the table keeps its shape`);
-    assert.ok(layout.buttons.length >= 4);
+    assert.ok(layout.buttons.length >= 8);
     for (const button of layout.buttons) {
       assert.ok(inside(button), `${what}: ${button.id} lies in the window: ${JSON.stringify(button)}`);
       assert.ok(button.width >= 44 && button.height >= 44, `${what}: ${button.id} is ${button.width}x${button.height}`);
