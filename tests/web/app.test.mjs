@@ -307,10 +307,14 @@ test('every window from 320x240 up shows the whole table, in whole screen pixels
       const device = v * ratio;
       assert.ok(Math.abs(device - Math.round(device)) < 0.02, `${what}: ${v} CSS px is ${device} screen pixels`);
     }
+    // a table pixel is a whole number of screen pixels, unless even one
+    // would not leave room for the buttons (the smallest windows)
     const tablePixel = canvas.width * ratio / 320;
-    if (width >= 400)
-      assert.ok(Math.abs(tablePixel - Math.round(tablePixel)) < 0.01 && tablePixel > 0.99,
-        `${what}: a table pixel is ${tablePixel} screen pixels`);
+    const whole = tablePixel > 0.99;
+    if (whole)
+      assert.ok(Math.abs(tablePixel - Math.round(tablePixel)) < 0.01, `${what}: a table pixel is ${tablePixel} screen pixels`);
+    if (width >= 480)
+      assert.ok(whole, `${what}: the table at one screen pixel a table pixel at least`);
     assert.ok(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.02, `${what}: the table keeps its shape`);
     assert.ok(layout.buttons.length >= 8);
     for (const button of layout.buttons) {
@@ -320,7 +324,7 @@ test('every window from 320x240 up shows the whole table, in whole screen pixels
         button.bottom <= canvas.top, `${what}: ${button.id} is not on the table`);
     }
     assert.deepEqual(layout.scroll, [width, height], `${what}: nothing to scroll`);
-    if (width >= 400) {
+    if (whole) {
       // on the screen every table pixel is a square of n x n screen pixels:
       // each row and column of the shot repeats the one that starts its square
       const n = Math.round(tablePixel);
