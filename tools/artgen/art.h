@@ -24,7 +24,7 @@ Image cardPicture(const Image &sheet, int kind, int num);
 // The page's icons, opaque squares: the app's icon of the given side (a
 // multiple of 64), the maskable one with everything that matters inside
 // the middle 80 % circle, and the favicon (64 x 64).
-Image appIcon(const Image &sheet, const Image &background, int side);
-Image maskableIcon(const Image &sheet, const Image &background, int side);
+Image appIcon(const Image &sheet, int side);
+Image maskableIcon(const Image &sheet, int side);
 
 } // namespace artgen

@@ -17,11 +17,12 @@ Image cardPair(const Image &sheet)
     return pair;
 }
 
-// The table under the pair: a square of the background's plain green
-// (below the panels, where the watermark is faint).
-Image tableSquare(const Image &background, int side)
+// The table under the pair: the background's plain green, without the
+// watermark, whose texture doubled the icons' bytes on the page's first
+// visit.
+Image tableSquare(int side)
 {
-    return background.crop(0, 240 - side, side, side);
+    return Image(side, side, rgb(0, 127, 0));
 }
 
 Image zoomOpaque(const Image &src, int factor)
@@ -35,19 +36,19 @@ Image zoomOpaque(const Image &src, int factor)
 
 } // namespace
 
-Image appIcon(const Image &sheet, const Image &background, int side)
+Image appIcon(const Image &sheet, int side)
 {
-    Image base = tableSquare(background, 64);
+    Image base = tableSquare(64);
     base.blend(cardPair(sheet), 6, 4);
     return zoomOpaque(base, side / 64);
 }
 
 // The pair in the middle at 52 / 128 of the side: its corners lie within the
 // circle of radius 40 % of the side about the middle, the zone no mask cuts.
-Image maskableIcon(const Image &sheet, const Image &background, int side)
+Image maskableIcon(const Image &sheet, int side)
 {
     const int factor = side / 128;
-    Image base = tableSquare(background, 128);
+    Image base = tableSquare(128);
     const Image pair = cardPair(sheet);
     base.blend(pair, (128 - pair.width) / 2, (128 - pair.height) / 2);
     return zoomOpaque(base, factor);

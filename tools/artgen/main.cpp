@@ -69,10 +69,10 @@ int main(int argc, char **argv)
     write(assetsDir + "/cardSheet.png", encodePngRgba(sheet));
     write(assetsDir + "/background.png", encodePngRgb(background));
     write(assetsDir + "/logo.bmp", encodeBmp24(logo));
-    write(webDir + "/icon-192.png", encodePngRgb(appIcon(sheet, background, 192)));
-    write(webDir + "/icon-512.png", encodePngRgb(appIcon(sheet, background, 512)));
-    write(webDir + "/icon-maskable-512.png", encodePngRgb(maskableIcon(sheet, background, 512)));
-    write(webDir + "/favicon.png", encodePngRgb(appIcon(sheet, background, 64)));
+    write(webDir + "/icon-192.png", encodePngRgb(appIcon(sheet, 192)));
+    write(webDir + "/icon-512.png", encodePngRgb(appIcon(sheet, 512)));
+    write(webDir + "/icon-maskable-512.png", encodePngRgb(maskableIcon(sheet, 512)));
+    write(webDir + "/favicon.png", encodePngRgb(appIcon(sheet, 64)));
     if (!preview.empty())
         write(preview, encodePngRgb(buildPreview(sheet, background, logo)));
     if (!partsDir.empty()) {
