@@ -1,7 +1,8 @@
 # The browser build of the game (KLONDIKE_PLATFORM=web, with the toolchain in
 # cmake/emscripten.cmake): the same game sources against emscripten's SDL 1.2
 # layer, written as a page into ${CMAKE_BINARY_DIR}/page: index.html,
-# klondike.js and klondike.wasm.
+# klondike.js and klondike.wasm, the app's manifest and icons, and the
+# offline worker sw.js (web/pageFiles.mjs lists them).
 
 set(KLONDIKE_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
 
@@ -50,20 +51,30 @@ if(EXISTS "/usr/share/nodejs/acorn")
     "${CMAKE_COMMAND} -E env NODE_PATH=${_klondikeNodePath}")
 endif()
 
-# The page itself.
-add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${KLONDIKE_PAGE_DIR}/index.html"
-  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
-  COMMENT "Copying the page")
-add_custom_target(webpage ALL DEPENDS "${KLONDIKE_PAGE_DIR}/index.html")
+# The page itself, its manifest and icons, and last the offline worker,
+# which names a digest of them all.
+find_program(KLONDIKE_NODE node)
+if(NOT KLONDIKE_NODE)
+  message(FATAL_ERROR "node not found: 'bash scripts/setup.sh web' installs Node.js")
+endif()
+set(_klondikePageCopies)
+foreach(file index.html manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png favicon.png)
+  add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/${file}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${file}" "${KLONDIKE_PAGE_DIR}/${file}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/${file}"
+    COMMENT "Copying ${file} into the page")
+  list(APPEND _klondikePageCopies "${KLONDIKE_PAGE_DIR}/${file}")
+endforeach()
+add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/sw.js"
+  COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/web/worker.mjs" "${KLONDIKE_PAGE_DIR}"
+  DEPENDS klondike ${_klondikePageCopies} "${CMAKE_SOURCE_DIR}/web/sw.js"
+          "${CMAKE_SOURCE_DIR}/web/worker.mjs" "${CMAKE_SOURCE_DIR}/web/pageFiles.mjs"
+  COMMENT "Writing the offline worker")
+add_custom_target(webpage ALL DEPENDS "${KLONDIKE_PAGE_DIR}/sw.js")
 
 # The browser test: the page in headless Chromium (tests/web). It skips only
 # where Chromium cannot start.
 if(KLONDIKE_TESTS)
-  find_program(KLONDIKE_NODE node)
-  if(NOT KLONDIKE_NODE)
-    message(FATAL_ERROR "node not found: 'bash scripts/setup.sh web' installs Node.js")
-  endif()
   enable_testing()
   add_test(NAME web_browser
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser.test.mjs" "${KLONDIKE_PAGE_DIR}")
@@ -72,6 +83,11 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_server
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/server.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_server PROPERTIES TIMEOUT 120)
+  # The page as an app: installable, offline, updated between games,
+  # published under a sub-path, laid out whole in every window.
+  add_test(NAME web_app
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/app.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_app PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
   # The pointer (mouse, finger), the page's buttons and gamepads.
   add_test(NAME web_pointer
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/pointer.test.mjs" "${KLONDIKE_PAGE_DIR}")

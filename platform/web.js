@@ -23,8 +23,14 @@
 //   until it is let go, so that a drag let go outside arrives where it was
 //   let go; the browser's SDL would otherwise let go at the canvas's edge.
 //
-// The game also reads its drawing back from the canvases after every copy
-// into one of them; the canvases are created for that.
+// The browser's SDL copies a surface's canvas back into the game's memory
+// after every blit onto a surface other than the screen ("copying canvas
+// data to memory for compatibility"), for a program that would read the
+// pixels without locking. The game never does: it copies the table into
+// its saved copy (backBuffer) and back, canvas to canvas, and locks the one
+// surface whose pixels it changes (the card sheet, for its colour key). The
+// copy back is skipped here. The canvases are still created for reading
+// (the lock, and the tests, read them).
 (function () {
   if (typeof window === 'undefined')
     return;
@@ -98,6 +104,26 @@
     window.addEventListener(type, Module['klondikeWake'], true);
   });
   document.addEventListener('visibilitychange', Module['klondikeWake'], true);
+
+  // SDL.blitSurface reads the destination back unless it is SDL.screen:
+  // for the length of the blit, the destination is taken for the screen.
+  function skipReadBack() {
+    if (typeof SDL === 'undefined' || !SDL.blitSurface)
+      return;
+    var blit = SDL.blitSurface;
+    SDL.blitSurface = function (src, srcrect, dst, dstrect, scale) {
+      var screen = SDL.screen;
+      SDL.screen = dst;
+      try {
+        return blit.call(SDL, src, srcrect, dst, dstrect, scale);
+      } finally {
+        SDL.screen = screen;
+      }
+    };
+  }
+  if (typeof Module !== 'undefined') {
+    Module.preRun = [].concat(Module.preRun || [], skipReadBack);
+  }
 
   var getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {

@@ -1,5 +1,6 @@
-// Serves a built page (its folder: index.html, klondike.js, klondike.wasm)
-// on 127.0.0.1, gzipped where the browser takes it. Only Node.js's own
+// Serves a built page (its folder: index.html, klondike.js, klondike.wasm,
+// the manifest, the icons and the offline worker) on 127.0.0.1, gzipped
+// where the browser takes it. Only Node.js's own
 // modules: nothing to install on the way to playing.
 //
 //   node web/serve.mjs DIR [PORT]    prints the address, serves until stopped
@@ -10,6 +11,13 @@
 // folder, nothing outside it. Every other request gets a 4xx answer with a
 // one-line plain-text reason, and the server goes on. Each file is read and
 // compressed once, and again only when it changes on disk (a rebuild).
+//
+// Every answer carries validators (an ETag of the content, Last-Modified),
+// and a request that names the copy it holds gets a 304 without the file.
+// The page's files are revalidated on each use (no-cache); the offline
+// worker's script is never kept by the browser's HTTP cache (no-store), so
+// that a new build is found at the next visit.
+import crypto from 'node:crypto';
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -17,14 +25,9 @@ import zlib from 'node:zlib';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
 
-const gzip = promisify(zlib.gzip);
+import { PAGE_FILES, WORKER } from './pageFiles.mjs';
 
-// What the build writes into the page's folder (cmake/web.cmake).
-const PAGE_FILES = {
-  'index.html': 'text/html; charset=utf-8',
-  'klondike.js': 'text/javascript; charset=utf-8',
-  'klondike.wasm': 'application/wasm',
-};
+const gzip = promisify(zlib.gzip);
 
 // No name of the page comes near this; longer targets are refused unread.
 const MAX_TARGET_LENGTH = 1024;
@@ -103,7 +106,7 @@ function pageCache(root) {
     const version = `${stat.ino}:${stat.size}:${stat.mtimeMs}`;
     let entry = entries.get(name);
     if (!entry || entry.version !== version) {
-      entry = { version, content: load(file) };
+      entry = { version, content: load(file, stat.mtime) };
       entries.set(name, entry);
       const failed = entry;
       entry.content.catch(() => {
@@ -115,9 +118,29 @@ function pageCache(root) {
   };
 }
 
-async function load(file) {
+async function load(file, mtime) {
   const plain = await fs.promises.readFile(file);
-  return { plain, gzipped: await gzip(plain, { level: 9 }) };
+  const tag = crypto.createHash('sha256').update(plain).digest('base64url').slice(0, 22);
+  return {
+    plain,
+    gzipped: await gzip(plain, { level: 9 }),
+    tag,
+    // HTTP dates are whole seconds
+    modified: Math.floor(mtime.getTime() / 1000) * 1000,
+  };
+}
+
+// Whether the client's copy (If-None-Match, else If-Modified-Since) is this
+// one. The ETag names the content as sent: each coding has its own.
+function isFresh(request, etag, modified) {
+  const match = request.headers['if-none-match'];
+  if (match !== undefined)
+    return match.split(',').some((item) => {
+      const tag = item.trim();
+      return tag === '*' || tag.replace(/^W\//, '') === etag;
+    });
+  const since = Date.parse(request.headers['if-modified-since'] || '');
+  return !Number.isNaN(since) && modified <= since;
 }
 
 function refuse(response, refusal, extraHeaders = {}) {
@@ -186,15 +209,23 @@ function handler(root) {
       }
       const gzipped = takesGzip(request);
       const data = gzipped ? content.gzipped : content.plain;
+      const etag = `"${content.tag}${gzipped ? '-gzip' : ''}"`;
       const headers = {
         'Content-Type': PAGE_FILES[name],
-        'Content-Length': data.length,
-        'Cache-Control': 'no-cache',
+        'Cache-Control': name === WORKER ? 'no-store' : 'no-cache',
+        ETag: etag,
+        'Last-Modified': new Date(content.modified).toUTCString(),
         'X-Content-Type-Options': 'nosniff',
         Vary: 'Accept-Encoding',
       };
+      if (isFresh(request, etag, content.modified)) {
+        response.writeHead(304, headers);
+        response.end();
+        return;
+      }
       if (gzipped)
         headers['Content-Encoding'] = 'gzip';
+      headers['Content-Length'] = data.length;
       response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : data);
     } catch (error) {

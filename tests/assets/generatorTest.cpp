@@ -30,7 +30,7 @@ TEST(ArtGenerator, RegeneratesTheCommittedFilesByteForByte)
     const std::string dir = dirTemplate;
     const std::string source = KLONDIKE_SOURCE_DIR;
     const std::string command = std::string("'") + ARTGEN_PATH + "' --art '" + source + "/tools/art' --assets '" +
-                                dir + "' --preview '" + dir + "/art-preview.png' > '" + dir + "/log.txt' 2>&1";
+                                dir + "' --preview '" + dir + "/art-preview.png' --web '" + dir + "' > '" + dir + "/log.txt' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const char *const files[] = {"cardSheet.png", "background.png", "logo.bmp"};
     for (const char *f : files) {
@@ -40,13 +40,23 @@ TEST(ArtGenerator, RegeneratesTheCommittedFilesByteForByte)
             << "assets/" << f << " differs from the generator's output: run the generator "
             << "(cmake --build BUILD --target art) and commit the result";
     }
+    const char *const icons[] = {"icon-192.png", "icon-512.png", "icon-maskable-512.png", "favicon.png"};
+    for (const char *f : icons) {
+        const std::vector<char> made = readFile(dir + "/" + f);
+        EXPECT_FALSE(made.empty()) << f;
+        EXPECT_TRUE(made == readFile(source + "/web/" + f))
+            << "web/" << f << " differs from the generator's output: regenerate the art and commit it";
+    }
     EXPECT_TRUE(readFile(dir + "/art-preview.png") == readFile(source + "/docs/art-preview.png"))
         << "docs/art-preview.png is out of date: regenerate it";
     // The same sources give the same bytes on a second run too.
     const std::string again = std::string("'") + ARTGEN_PATH + "' --art '" + source + "/tools/art' --assets '" +
-                              dir + "' --no-preview > '" + dir + "/log2.txt' 2>&1";
+                              dir + "' --no-preview --web '" + dir + "' > '" + dir + "/log2.txt' 2>&1";
     ASSERT_EQ(std::system(again.c_str()), 0);
     EXPECT_TRUE(readFile(dir + "/cardSheet.png") == readFile(source + "/assets/cardSheet.png"));
+    EXPECT_TRUE(readFile(dir + "/icon-512.png") == readFile(source + "/web/icon-512.png"));
+    for (const char *f : icons)
+        unlink((dir + "/" + f).c_str());
     for (const char *f : {"cardSheet.png", "background.png", "logo.bmp", "art-preview.png", "log.txt", "log2.txt"})
         unlink((dir + "/" + f).c_str());
     rmdir(dir.c_str());

@@ -103,9 +103,11 @@ test('the page loads without errors and shows the first deal with the cursor on 
   await page.close();
 });
 
+// (the smallest window at which the table at 1 leaves room for every button
+// is about 480 x 320; smaller ones are in app.test.mjs)
 test('the table scales by whole factors to fit the window', async () => {
   for (const [viewport, scale] of [[{ width: 1400, height: 900 }, 3], [{ width: 700, height: 1100 }, 2],
-    [{ width: 400, height: 300 }, 1]]) {
+    [{ width: 480, height: 320 }, 1]]) {
     const page = await browser.newPage({ viewport });
     await page.goto(url);
     const [box, controls] = await page.evaluate(() => ['canvas', 'controls'].map((id) =>

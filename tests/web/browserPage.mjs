@@ -61,6 +61,11 @@ export async function startBrowser() {
   const { server, url } = await serve(pageDir);
   return {
     browser, url, pageDir,
+    // a browser with a profile on disk, as a player's is (what a fresh
+    // context lacks: Chromium installs no app from one)
+    launchWithProfile: (userDataDir, options = {}) => chromium.launchPersistentContext(userDataDir, {
+      executablePath, args: ['--disable-gpu', '--no-first-run'], ...options,
+    }),
     async close() {
       await browser.close();
       server.close();

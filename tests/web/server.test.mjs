@@ -23,7 +23,8 @@ import { LIMITS } from '../../web/serve.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const serverScript = path.resolve(here, '../../web/serve.mjs');
 const pageDir = path.resolve(process.argv[2] || process.env.KLONDIKE_PAGE_DIR || '');
-const PAGE = ['index.html', 'klondike.js', 'klondike.wasm'];
+const PAGE = ['index.html', 'klondike.js', 'klondike.wasm', 'manifest.webmanifest', 'sw.js',
+  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'favicon.png'];
 const SECRET = 'NOT-THE-PAGE';
 
 for (const name of PAGE) {
@@ -162,6 +163,14 @@ const BAD = [
   ['a link out of the page', get('/link.html'), 404],
   ['another case', get('/INDEX.HTML'), 404],
   ['HEAD of a missing file', 'HEAD /favicon.ico HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', 404],
+  ['the worker with an encoded NUL', get('/sw.js%00'), 400],
+  ['the worker as a folder', get('/sw.js/'), 404],
+  ['the manifest under ..', get('/manifest.webmanifest/../outside.txt'), 400],
+  ['the manifest in another case', get('/Manifest.webmanifest'), 404],
+  ['an icon of another size', get('/icon-256.png'), 404],
+  ['an icon in a folder', get('/icons/icon-192.png'), 404],
+  ['the worker template beside the page', get('/worker.mjs'), 404],
+  ['the list of files', get('/pageFiles.mjs'), 404],
 ];
 
 test('every bad request gets its 4xx and a one-line reason, and the server goes on', async () => {
@@ -350,6 +359,11 @@ test('the page is served as a browser asks for it', async () => {
     ['/klondike%2ejs', {}, 'klondike.js', false, 'text/javascript; charset=utf-8'],
     ['/klondike.wasm', { 'Accept-Encoding': 'gzip' }, 'klondike.wasm', true, 'application/wasm'],
     ['/klondike.wasm', { 'Accept-Encoding': 'br, gzip;q=0' }, 'klondike.wasm', false, 'application/wasm'],
+    ['/manifest.webmanifest', {}, 'manifest.webmanifest', false, 'application/manifest+json'],
+    ['/sw.js', { 'Accept-Encoding': 'gzip' }, 'sw.js', true, 'text/javascript; charset=utf-8'],
+    ['/icon-192.png', {}, 'icon-192.png', false, 'image/png'],
+    ['/icon-maskable-512.png', {}, 'icon-maskable-512.png', false, 'image/png'],
+    ['/favicon.png', {}, 'favicon.png', false, 'image/png'],
   ];
   for (const [target, headers, name, gzipped, type] of cases) {
     const answer = await request('GET', target, headers);
@@ -368,6 +382,43 @@ test('the page is served as a browser asks for it', async () => {
   assert.ok(old.body.equals(index));
 });
 
+test('every answer has validators, a copy still current gets a 304, and the worker is never kept', async () => {
+  for (const name of PAGE) {
+    const plain = await request('GET', `/${name}`);
+    const gzipped = await request('GET', `/${name}`, { 'Accept-Encoding': 'gzip' });
+    const { etag } = plain.headers;
+    assert.match(etag || '', /^"[^"]+"$/, `${name}: a strong ETag`);
+    assert.notEqual(gzipped.headers.etag, etag, `${name}: the gzipped copy has an ETag of its own`);
+    assert.ok(!Number.isNaN(Date.parse(plain.headers['last-modified'])), `${name}: Last-Modified`);
+    assert.equal(plain.headers['cache-control'], name === 'sw.js' ? 'no-store' : 'no-cache', name);
+    const modified = plain.headers['last-modified'];
+    // [request headers, status]
+    const cases = [
+      [{ 'If-None-Match': etag }, 304],
+      [{ 'If-None-Match': `W/${etag}` }, 304],
+      [{ 'If-None-Match': `"other", ${etag}` }, 304],
+      [{ 'If-None-Match': '*' }, 304],
+      [{ 'If-None-Match': gzipped.headers.etag }, 200],
+      [{ 'If-None-Match': gzipped.headers.etag, 'Accept-Encoding': 'gzip' }, 304],
+      [{ 'If-None-Match': '"other"' }, 200],
+      [{ 'If-None-Match': '"other"', 'If-Modified-Since': modified }, 200],
+      [{ 'If-Modified-Since': modified }, 304],
+      [{ 'If-Modified-Since': new Date(Date.parse(modified) - 1000).toUTCString() }, 200],
+      [{ 'If-Modified-Since': 'not a date' }, 200],
+    ];
+    for (const [headers, status] of cases) {
+      const answer = await request('GET', `/${name}`, headers);
+      assert.equal(answer.status, status, `${name} ${JSON.stringify(headers)}`);
+      if (status === 304) {
+        assert.equal(answer.body.length, 0, `${name}: a 304 has no body`);
+        assert.equal(answer.headers.etag, headers['Accept-Encoding'] ? gzipped.headers.etag : etag);
+      } else {
+        assert.ok(answer.body.equals(fs.readFileSync(path.join(root, name))), `${name} whole`);
+      }
+    }
+  }
+});
+
 test('a rebuilt file is served new, and a file taken away is missing until it is back', async () => {
   const file = path.join(root, 'index.html');
   const before = fs.readFileSync(file);
@@ -378,6 +429,12 @@ test('a rebuilt file is served new, and a file taken away is missing until it is
     const body = headers['Accept-Encoding'] ? zlib.gunzipSync(answer.body) : answer.body;
     assert.ok(body.equals(rebuilt), 'the rebuilt page, plain and gzipped');
   }
+  const stale = await request('GET', '/', { 'If-None-Match': (await request('GET', '/', {})).headers.etag });
+  assert.equal(stale.status, 304, 'the rebuilt page\'s own ETag');
+  fs.writeFileSync(file, before);
+  const old = await request('GET', '/', { 'If-None-Match': stale.headers.etag });
+  assert.equal(old.status, 200, 'a copy of the rebuilt page is not current once the page is back');
+  assert.ok(old.body.equals(before));
   const js = path.join(root, 'klondike.js');
   fs.renameSync(js, `${js}.away`);
   const missing = await request('GET', '/klondike.js');

@@ -21,4 +21,13 @@ Image mockTable(const Image &sheet, const Image &background, const Image &logo);
 // The desktop's application icon, size x size (16 to 256), RGBA.
 Image buildIcon(const Image &sheet, int size);
 
+// One card as the game draws it, 36 x 49 over transparency (num < 0: the back).
+Image cardPicture(const Image &sheet, int kind, int num);
+
+// The page's icons, opaque squares: the app's icon of the given side (a
+// multiple of 64), the maskable one with everything that matters inside
+// the middle 80 % circle, and the favicon (64 x 64).
+Image appIcon(const Image &sheet, int side);
+Image maskableIcon(const Image &sheet, int side);
+
 } // namespace artgen

@@ -6,10 +6,12 @@
 //   PREVIEW                a zoomed sheet of all three (optional)
 //   ICONS/klondike-handheld-N.png  the desktop's icon, N x N, for N of 16,
 //                          24, 32, 48, 64, 128 and 256 (with --icons)
+//   WEB/icon-192.png, icon-512.png, icon-maskable-512.png, favicon.png
+//                          the page's icons, RGB (with --web)
 // The output depends on nothing but the sources: same bytes on any machine.
 //
-// Usage: artgen [--art DIR] [--assets DIR] [--preview FILE | --no-preview] [--parts DIR]
-//               [--icons DIR]
+// Usage: artgen [--art DIR] [--assets DIR] [--preview FILE | --no-preview] [--web DIR]
+//               [--parts DIR] [--icons DIR]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,6 +37,7 @@ int main(int argc, char **argv)
     std::string artDir = ARTGEN_SOURCE_DIR "/tools/art";
     std::string assetsDir = ARTGEN_SOURCE_DIR "/assets";
     std::string preview = ARTGEN_SOURCE_DIR "/docs/art-preview.png";
+    std::string webDir;
     std::string partsDir;
     std::string iconsDir;
     for (int i = 1; i < argc; ++i) {
@@ -48,6 +51,8 @@ int main(int argc, char **argv)
             preview = argv[++i];
         else if (a == "--no-preview")
             preview.clear();
+        else if (a == "--web" && hasValue)
+            webDir = argv[++i];
         else if (a == "--parts" && hasValue)
             partsDir = argv[++i];
         else if (a == "--icons" && hasValue)
@@ -55,7 +60,7 @@ int main(int argc, char **argv)
         else {
             std::fprintf(stderr,
                          "usage: artgen [--art DIR] [--assets DIR] [--preview FILE | --no-preview] "
-                         "[--parts DIR] [--icons DIR]\n");
+                         "[--web DIR] [--parts DIR] [--icons DIR]\n");
             return 2;
         }
     }
@@ -69,6 +74,12 @@ int main(int argc, char **argv)
     write(assetsDir + "/cardSheet.png", encodePngRgba(sheet));
     write(assetsDir + "/background.png", encodePngRgb(background));
     write(assetsDir + "/logo.bmp", encodeBmp24(logo));
+    if (!webDir.empty()) {
+        write(webDir + "/icon-192.png", encodePngRgb(appIcon(sheet, 192)));
+        write(webDir + "/icon-512.png", encodePngRgb(appIcon(sheet, 512)));
+        write(webDir + "/icon-maskable-512.png", encodePngRgb(maskableIcon(sheet, 512)));
+        write(webDir + "/favicon.png", encodePngRgb(appIcon(sheet, 64)));
+    }
     if (!preview.empty())
         write(preview, encodePngRgb(buildPreview(sheet, background, logo)));
     if (!iconsDir.empty())

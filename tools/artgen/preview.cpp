@@ -79,6 +79,13 @@ void drawLogo(Image &target, const Image &logo, int x, int y)
 
 } // namespace
 
+Image cardPicture(const Image &sheet, int kind, int num)
+{
+    Image img(36, 49);
+    drawCard(img, sheet, 0, 0, kind, num, false);
+    return img;
+}
+
 Image cardGallery(const Image &sheet)
 {
     Image img(13 * 38 + 4, 4 * 51 + 4 + 51, rgb(0, 127, 0));
