@@ -132,8 +132,7 @@ EM_ASYNC_JS(void, waitForDisplayFrame, (), {
 extern "C" void __real_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width,
                                       Uint32 height);
 
-extern "C" void __wrap_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width,
-                                      Uint32 height)
+void webUpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width, Uint32 height)
 {
     __real_SDL_UpdateRect(surface, x, y, width, height);
     if (width < (Uint32)surface->w || height < (Uint32)surface->h)
