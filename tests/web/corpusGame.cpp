@@ -9,6 +9,7 @@
 // line that differs on stderr and the whole output after a line
 // "--- printed:" on stderr.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -87,5 +88,7 @@ int main(int argc, char **argv)
                     printed.size());
     std::fflush(stdout);
     std::fflush(stderr);
-    return status;
+    // exit, not return: the status of a main that has slept (ASYNCIFY) is
+    // not passed on by the return
+    std::exit(status);
 }

@@ -67,6 +67,7 @@ async function play(name) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('crash', () => errors.push('the page crashed'));
   await page.route(`${ORIGIN}/**`, (route) => {
     const file = new URL(route.request().url()).pathname;
     if (file === '/index.html')
@@ -77,9 +78,15 @@ async function play(name) {
   });
   try {
     await page.goto(`${ORIGIN}/index.html?game=${encodeURIComponent(name)}`);
-    await page.waitForFunction(() => window.corpus.status !== null || window.corpusCrashed,
-      undefined, { timeout: 600000, polling: 100 });
-    return { ...(await page.evaluate(() => window.corpus)), errors };
+    // until the program has exited, or a page error has ended it
+    const until = Date.now() + 600000;
+    let corpus;
+    while (!(corpus = await page.evaluate(() => window.corpus)) || corpus.status === null) {
+      if (errors.length || Date.now() > until)
+        return { status: null, out: corpus ? corpus.out : [], err: corpus ? corpus.err : ['timed out'], errors };
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    return { ...corpus, errors };
   } finally {
     await context.close();
   }
