@@ -50,6 +50,16 @@ add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/index.html"
   COMMENT "Copying the page")
 add_custom_target(webpage ALL DEPENDS "${KLONDIKE_PAGE_DIR}/index.html")
 
+# The game's link options for a test program of the browser build (the
+# corpus games here, the long run in bench/), with the tests' doubles of
+# SDL's ticks, delay, updates and blits in front of SDL's.
+set(KLONDIKE_WEB_TEST_LINK_OPTIONS
+  "-sASYNCIFY" "-sASYNCIFY_STACK_SIZE=65536" "-sASYNCIFY_IGNORE_INDIRECT=1"
+  "-sSTB_IMAGE=1" "-sEXIT_RUNTIME=1" "-sENVIRONMENT=web" "-sALLOW_MEMORY_GROWTH=1"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_stbi_load_from_memory,_stbi_image_free"
+  "-Wl,--wrap=SDL_SetColorKey,--wrap=SDL_Delay,--wrap=SDL_GetTicks,--wrap=SDL_UpdateRect,--wrap=SDL_UpperBlit"
+  "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js")
+
 # The browser test: the page in headless Chromium (tests/web). It skips only
 # where Chromium cannot start.
 if(KLONDIKE_TESTS)
@@ -89,12 +99,7 @@ if(KLONDIKE_TESTS)
     ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/stress ${CMAKE_SOURCE_DIR}/fuzz)
   target_compile_options(corpusgame PRIVATE -Wall -Wextra)
   target_link_libraries(corpusgame PRIVATE klondikegame)
-  target_link_options(corpusgame PRIVATE
-    "-sASYNCIFY" "-sASYNCIFY_STACK_SIZE=65536" "-sASYNCIFY_IGNORE_INDIRECT=1"
-    "-sSTB_IMAGE=1" "-sEXIT_RUNTIME=1" "-sENVIRONMENT=web" "-sALLOW_MEMORY_GROWTH=1"
-    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_stbi_load_from_memory,_stbi_image_free"
-    "-Wl,--wrap=SDL_SetColorKey,--wrap=SDL_Delay,--wrap=SDL_GetTicks,--wrap=SDL_UpdateRect,--wrap=SDL_UpperBlit"
-    "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js"
+  target_link_options(corpusgame PRIVATE ${KLONDIKE_WEB_TEST_LINK_OPTIONS}
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/fuzz/corpus@/corpus"
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/tests/data/transcripts@/transcripts")
   file(GLOB _klondikeCorpusFiles CONFIGURE_DEPENDS

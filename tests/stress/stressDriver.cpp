@@ -212,7 +212,7 @@ private:
             (e.jbutton.button == BUTTON_START || e.jbutton.button == BUTTON_SELECT) &&
             in.next() >= (opts.keepGame ? 8 : 64))
             e.jbutton.button = opts.keepGame ? BUTTON_R : BUTTON_B;
-        if (SDL_PushEvent(&e) == 0)
+        if ((opts.deliver && opts.deliver(e)) || SDL_PushEvent(&e) == 0)
             ++queued;
     }
 
