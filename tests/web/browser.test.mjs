@@ -22,8 +22,9 @@ const { browser, url, pageDir, close } = await startBrowser();
 after(close);
 
 // Ticks that deal a game the player of player.mjs wins: with the clock held,
-// all five tick readings of the deal are 5 (seed 5 * 5 * 5 + 5 / 5).
-const WON_DEAL_TICKS = 5;
+// all five tick readings of the deal are 10 (seed 10 * 10 * 10 + 10 / 10,
+// dealt by glibc's generator, which the page carries).
+const WON_DEAL_TICKS = 10;
 
 const TABLE_GREEN = [0, 127, 0];
 const PURE_RED = [255, 0, 0];
@@ -229,8 +230,8 @@ test('a whole game is played to the foundations with the keyboard', async () => 
 
 test('a card sent up is seen sliding to its foundation', async () => {
   const { page, errors, player } = await openGame();
-  // the deal of ticks 9 has an ace on column 3, under the cursor
-  await page.evaluate(() => { window.klondikeTicks = 9; });
+  // the deal of ticks 10 has an ace on column 3, under the cursor
+  await page.evaluate(() => { window.klondikeTicks = 10; });
   const dealt = await player.press('Tab');
   const ace = dealt.columns[3][3];
   assert.equal(ace.num, 0);

@@ -18,10 +18,10 @@ import { PointerPlayer, STOCK, WASTE, cardPoint, topPoint } from './pointerPlaye
 const { browser, url, close } = await startBrowser();
 after(close);
 
-// The deal of ticks 5 is won by the simple player (see browser.test.mjs);
-// the deal of ticks 9 has an ace on column 3, under the cursor.
-const WON_DEAL_TICKS = 5;
-const ACE_DEAL_TICKS = 9;
+// The deal of ticks 10 is won by the simple player (see browser.test.mjs);
+// the deal of ticks 35 has an ace on column 3, under the cursor.
+const WON_DEAL_TICKS = 10;
+const ACE_DEAL_TICKS = 35;
 
 const PHONE = { width: 390, height: 844 };
 const PHONE_ON_ITS_SIDE = { width: 844, height: 390 };
