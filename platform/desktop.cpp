@@ -87,8 +87,20 @@ void platformStart()
         SDL_SetEventFilter(keepPointerEvent);
 }
 
+/* The runtime shows the table again only when the game updates the screen:
+   a window resized or uncovered is given the last picture anew at once. */
+static void showAgain(const SDL_Event *event)
+{
+    if (event->type != SDL_VIDEORESIZE && event->type != SDL_VIDEOEXPOSE)
+        return;
+    SDL_Surface *shown = SDL_GetVideoSurface();
+    if (shown)
+        SDL_UpdateRect(shown, 0, 0, 0, 0);
+}
+
 void platformTranslateEvent(SDL_Event *event)
 {
+    showAgain(event);
     notePointerUse(event);
     if (!translateKeyEvent(event) && !translatePointerEvent(event))
         translateGamepadEvent(event);

@@ -14,8 +14,13 @@
 #  - by default platform/desktopWindow.cpp (libklondikewindow.so beside GAME)
 #    is loaded ahead of SDL and opens the mode as a window, which sdl12-compat
 #    scales by SDL12COMPAT_WINDOW_SCALING: the largest whole number that fits
-#    the desktop, at least 2 (set KLONDIKE_SCALE=N to choose it);
-#  - --fullscreen keeps the full-screen mode: sdl12-compat letterboxes the
+#    the desktop, at least 2 (set KLONDIKE_SCALE=N to choose it: a whole
+#    number of at least 1, lowered where the screen is too small for it); the
+#    player may resize the window, the table then drawn at the largest whole
+#    scale that fits, letterboxed;
+#  - --fullscreen keeps the full-screen mode (KLONDIKE_FULLSCREEN=1 tells the
+#    same library, which then only titles the window and hides the pointer in
+#    a way that keeps it an ordinary pointer): sdl12-compat letterboxes the
 #    table over the whole screen (a whole-number scale only where the screen
 #    is a whole multiple of 320x240, such as 1280x720 or 2560x1440);
 #  - scaling is nearest-neighbour (SDL12COMPAT_SCALE_METHOD, SDL_RENDER_SCALE_QUALITY);
@@ -45,10 +50,12 @@ if [ "${1-}" = "--check-display" ]; then
 fi
 
 fullscreen=0
+unset KLONDIKE_FULLSCREEN
 args=()
 for arg in "$@"; do
     if [ "$arg" = "--fullscreen" ]; then
         fullscreen=1
+        export KLONDIKE_FULLSCREEN=1
     else
         args+=("$arg")
     fi
@@ -60,6 +67,13 @@ if [ "$#" -lt 1 ]; then
 fi
 game="$1"
 shift
+
+# KLONDIKE_SCALE, when set, is a whole number of at least 1 (leading zeros
+# allowed); platform/desktopWindow.cpp lowers it where the screen is smaller.
+if [ -n "${KLONDIKE_SCALE-}" ] && ! [[ "$KLONDIKE_SCALE" =~ ^[0-9]*[1-9][0-9]*$ ]]; then
+    echo "klondike: KLONDIKE_SCALE=$KLONDIKE_SCALE is not a whole number of at least 1 (such as 2 or 3): the game does not start" >&2
+    exit 2
+fi
 
 checkDisplay || exit 1
 if [ -z "${DISPLAY-}" ]; then
@@ -86,11 +100,8 @@ if [ -n "$compat" ]; then
         export SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER-software}"
         export SDL_FRAMEBUFFER_ACCELERATION="${SDL_FRAMEBUFFER_ACCELERATION-0}"
     fi
-    if [ -n "${KLONDIKE_SCALE-}" ]; then
-        export SDL12COMPAT_WINDOW_SCALING="$KLONDIKE_SCALE"
-    fi
     window="$(dirname "$game")/libklondikewindow.so"
-    if [ "$fullscreen" = 0 ] && [ -e "$window" ]; then
+    if [ -e "$window" ]; then
         # A game built with AddressSanitizer needs its runtime loaded first.
         asan="$(ldd "$game" 2>/dev/null | awk '/libasan/ { print $3; exit }')"
         export LD_PRELOAD="${asan:+$asan:}$window${LD_PRELOAD:+:$LD_PRELOAD}"

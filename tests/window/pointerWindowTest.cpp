@@ -17,6 +17,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -25,6 +27,7 @@
 #include "rules.h"
 #include "testSupport.h"
 #include "windowScreen.h"
+#include "windowManager.h"
 #include "xpointer.h"
 
 namespace {
@@ -85,11 +88,9 @@ void playHere(const Gesture &g)
     }
 }
 
-std::string xdotoolFor(const Gesture &g, const std::string &window, int scale)
+std::string xdotoolFor(const Gesture &g, const GameWindow &window, const Frame &frame)
 {
-    // the middle of the table pixel's block in the window
-    const std::string to = "mousemove --window " + window + " " + std::to_string(g.x * scale + scale / 2) + " " +
-                           std::to_string(g.y * scale + scale / 2);
+    const std::string to = window.at(frame, g.x, g.y);
     switch (g.kind) {
     case Gesture::CLICK: return to + " click 1";
     case Gesture::RIGHT_CLICK: return to + " click 3";
@@ -148,10 +149,50 @@ std::vector<Gesture> planFor(uint32_t seed)
     return gestures;
 }
 
+// A seed whose deal allows the scenario, and its gestures.
+std::vector<Gesture> findScenario(uint32_t &seed)
+{
+    std::vector<Gesture> gestures;
+    for (uint32_t candidate = 1; candidate < 4000 && gestures.empty(); ++candidate) {
+        gestures = planFor(candidate);
+        seed = candidate;
+    }
+    return gestures;
+}
+
+// The number of opaque pixels of the pointer once it has them (shown) or
+// has none (hidden), or as it is when the time given runs out.
+int waitForPointer(const std::string &display, bool shown, int ms)
+{
+    int opaque = pointerImage(display).opaque();
+    for (long long deadline = nowMs() + ms; nowMs() < deadline && (opaque > 0) != shown; usleep(50000))
+        opaque = pointerImage(display).opaque();
+    return opaque;
+}
+
+// A window's size as xdotool reports it.
+std::pair<int, int> sizeOf(const GameWindow &window)
+{
+    const std::string shell = window.xdotool("getwindowgeometry --shell " + window.id);
+    auto value = [&](const std::string &name) {
+        const size_t at = shell.find(name + "=");
+        return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+    };
+    return {value("WIDTH"), value("HEIGHT")};
+}
+
 class PointerWindow : public ::testing::Test {
 protected:
     TempDir temp;
     std::unique_ptr<Xserver> x;
+    std::unique_ptr<WindowManager> manager;
+
+    // A window manager on the display, or the test skips saying why not.
+    bool startWindowManager()
+    {
+        manager.reset(new WindowManager(x->display, temp.path + "/config"));
+        return manager->failure.empty();
+    }
 
     void SetUp() override
     {
@@ -174,11 +215,7 @@ protected:
 TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
 {
     uint32_t seed = 0;
-    std::vector<Gesture> gestures;
-    for (uint32_t candidate = 1; candidate < 4000 && gestures.empty(); ++candidate) {
-        gestures = planFor(candidate);
-        seed = candidate;
-    }
+    const std::vector<Gesture> gestures = findScenario(seed);
     ASSERT_FALSE(gestures.empty()) << "no deal of the seeds tried allows the gestures";
 
     Game game(temp, x->display, {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH},
@@ -201,11 +238,11 @@ TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
         EXPECT_EQ(atStart.opaque(), 0) << "the pointer is hidden at start-up";
     }
     for (size_t i = 0; i < gestures.size(); ++i) {
-        window.xdotool(xdotoolFor(gestures[i], window.id, frame.scale));
+        window.xdotool(xdotoolFor(gestures[i], window, frame));
         playHere(gestures[i]);
         frame = window.waitFor(shot, expectedScreen(), 10000);
         ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
-            << "after gesture " << i << " (" << xdotoolFor(gestures[i], window.id, frame.scale)
+            << "after gesture " << i << " (" << xdotoolFor(gestures[i], window, frame)
             << ") the window differs first at " << where;
         if (i == 0 && atStart.read) {
             EXPECT_GT(pointerImage(x->display).opaque(), 0) << "the pointer shows once the mouse moves";
@@ -227,7 +264,7 @@ TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
 
     // let go: the run is dropped there
     const Gesture release = {Gesture::RELEASE, last.x, last.y};
-    window.xdotool(xdotoolFor(release, window.id, frame.scale));
+    window.xdotool(xdotoolFor(release, window, frame));
     playHere(release);
     EXPECT_FALSE(table.holding);
     frame = window.waitFor(shot, expectedScreen(), 10000);
@@ -242,6 +279,143 @@ TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
     } else {
         std::printf("[ note     ] the X server's pointer image could not be read: its showing is not checked\n");
     }
+
+    window.xdotool("key Escape");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
+// Full screen under a window manager that grants it: the window bears the
+// game's title and covers the screen, the table letterboxed in it at a
+// whole scale. At start and after every key the pointer is hidden; the first
+// move shows it, and the click that follows acts where it is, as in a
+// window. (Where hiding the pointer makes the mouse relative, a move does
+// not show it, and the click that does is not taken where the pointer is.)
+TEST_F(PointerWindow, inFullScreenTheFirstMoveShowsThePointerAndEveryClickActs)
+{
+    uint32_t seed = 0;
+    const std::vector<Gesture> gestures = findScenario(seed);
+    ASSERT_FALSE(gestures.empty()) << "no deal of the seeds tried allows the gestures";
+    if (!startWindowManager())
+        GTEST_SKIP() << manager->failure;
+
+    Game game(temp, x->display,
+              {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH}, {"KLONDIKE_DEAL_SEED", std::to_string(seed)}},
+              desktopCommand({"--fullscreen"}));
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    setDesktopPointer(x->display);
+    bool full = false;
+    for (long long deadline = nowMs() + 10000; nowMs() < deadline && !full; usleep(100000))
+        full = fullScreenState(x->display, std::stoul(window.id)) && sizeOf(window) == std::make_pair(1280, 1024);
+    ASSERT_TRUE(full) << "the window manager did not show the game full screen (1280x1024)";
+
+    dealSeed(seed);
+    resetPointer();
+    const std::string shot = savedShot("full-screen");
+    std::string where;
+    Frame frame = window.waitFor(shot, expectedScreen(), 10000, true);
+    ASSERT_EQ(frame.problem, "");
+    ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+        << "the real program did not deal the game of seed " << seed << "; first difference at " << where;
+    EXPECT_EQ(frame.scale, 4);
+    EXPECT_EQ(frame.top, 32);
+
+    const bool seen = pointerImage(x->display).read;
+    if (seen) {
+        EXPECT_EQ(pointerImage(x->display).opaque(), 0) << "the pointer is hidden at start-up";
+    }
+    for (size_t i = 0; i < gestures.size(); ++i) {
+        const Gesture &g = gestures[i];
+        if (g.kind == Gesture::CLICK || g.kind == Gesture::RIGHT_CLICK) {
+            window.xdotool("key shift");
+            // the move alone first, then the click where it went
+            if (seen) {
+                EXPECT_EQ(waitForPointer(x->display, false, 3000), 0) << "a key hides the pointer";
+            }
+            window.xdotool(window.at(frame, g.x, g.y));
+        }
+        if (seen && i > 0) {
+            EXPECT_GT(waitForPointer(x->display, true, 3000), 0)
+                << "before gesture " << i << " the first move shows the pointer";
+        }
+        window.xdotool(xdotoolFor(g, window, frame));
+        if (seen && i == 0) {
+            EXPECT_GT(waitForPointer(x->display, true, 3000), 0) << "the first move at start shows the pointer";
+        }
+        playHere(g);
+        frame = window.waitFor(shot, expectedScreen(), 10000, true);
+        ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+            << "after gesture " << i << " (" << xdotoolFor(g, window, frame) << ") the screen differs first at "
+            << where;
+    }
+    const Gesture release = {Gesture::RELEASE, gestures.back().x, gestures.back().y};
+    window.xdotool(xdotoolFor(release, window, frame));
+    playHere(release);
+    frame = window.waitFor(shot, expectedScreen(), 10000, true);
+    EXPECT_EQ(differences(frame, expectedScreen(), &where), 0) << "after the drop the screen differs first at " << where;
+    if (!seen)
+        std::printf("[ note     ] the X server's pointer image could not be read: its showing is not checked\n");
+
+    window.xdotool("key Escape");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
+// The window resized as a player resizes it (through the window manager):
+// at every size the table is shown at once, at the largest whole scale that
+// fits, centred, black around it, with square unblurred pixels, and a click
+// lands on the table's own pixel under it. The window is never made smaller
+// than the table.
+TEST_F(PointerWindow, aResizedWindowShowsTheTableAtOnceAtTheLargestWholeScale)
+{
+    if (!startWindowManager())
+        GTEST_SKIP() << manager->failure;
+    const uint32_t seed = 1;
+    Game game(temp, x->display, {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH}, {"KLONDIKE_DEAL_SEED", std::to_string(seed)}});
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    dealSeed(seed);
+    resetPointer();
+    const std::string shot = savedShot("resized");
+    std::string where;
+    Frame frame = window.waitFor(shot, expectedScreen(), 10000);
+    ASSERT_EQ(frame.problem, "");
+    ASSERT_EQ(differences(frame, expectedScreen(), &where), 0) << "first difference at " << where;
+    ASSERT_EQ(frame.scale, 3) << "the window opens at the largest whole scale that fits the desktop";
+
+    // each size, then a click whose effect shows where it landed: the stock
+    // turned, the waste card lifted, the cursor brought over the last column
+    struct Size {
+        int width, height, scale, left, top;
+        Gesture click;
+    };
+    const Size sizes[] = {
+        {700, 600, 2, 30, 60, {Gesture::CLICK, STOCK_X, STOCK_Y}},
+        {1000, 800, 3, 20, 40, {Gesture::CLICK, 64, 27}},
+        {330, 250, 1, 5, 5, {Gesture::CLICK, columnMiddle(6), 150}},
+    };
+    for (const Size &size : sizes) {
+        const std::string to = std::to_string(size.width) + "x" + std::to_string(size.height);
+        window.xdotool("windowsize " + window.id + " " + std::to_string(size.width) + " " + std::to_string(size.height));
+        frame = window.waitFor(shot, expectedScreen(), 5000, true);
+        ASSERT_EQ(sizeOf(window), std::make_pair(size.width, size.height));
+        ASSERT_EQ(frame.problem, "") << "at " << to;
+        EXPECT_EQ(frame.scale, size.scale) << "at " << to;
+        EXPECT_EQ(frame.left, size.left) << "at " << to;
+        EXPECT_EQ(frame.top, size.top) << "at " << to;
+        EXPECT_EQ(differences(frame, expectedScreen(), &where), 0)
+            << "resized to " << to << ", the window does not show the table at once; first difference at " << where;
+        window.xdotool(xdotoolFor(size.click, window, frame));
+        playHere(size.click);
+        frame = window.waitFor(shot, expectedScreen(), 5000, true);
+        EXPECT_EQ(differences(frame, expectedScreen(), &where), 0)
+            << "a click at " << to << " did not act where it landed; first difference at " << where;
+    }
+    EXPECT_TRUE(table.holding) << "the waste card was lifted at 1000x800";
+    EXPECT_EQ(cursor.cursorColumn, 6) << "the click at 330x250 brought the hand over the last column";
+
+    window.xdotool("windowsize " + window.id + " 100 100");
+    usleep(500000);
+    EXPECT_EQ(sizeOf(window), std::make_pair(320, 240)) << "the window is never smaller than the table";
 
     window.xdotool("key Escape");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();

@@ -50,7 +50,7 @@ static bool haveCommand(const char *name)
 
 static bool haveTools()
 {
-    return haveCommand("Xvfb") && haveCommand("xdotool") && haveCommand("import") &&
+    return haveCommand("Xvfb") && haveCommand("xdotool") && haveCommand("import") && haveCommand("openbox") &&
            std::filesystem::exists("/usr/share/doc/libsdl1.2-compat");
 }
 
@@ -61,7 +61,7 @@ std::string ensureTools()
     const std::string setup = std::string("bash '") + KLONDIKE_SOURCE_DIR + "/scripts/setup.sh' desktop window";
     const int status = system((setup + " >&2").c_str());
     if (!haveTools())
-        return "the setup script could not install Xvfb, xdotool, ImageMagick and sdl12-compat (status " +
+        return "the setup script could not install Xvfb, xdotool, ImageMagick, openbox and sdl12-compat (status " +
                std::to_string(status) + ")";
     return "";
 }

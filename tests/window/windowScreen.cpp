@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ bool alike(uint16_t a, uint16_t b)
     return dr >= -1 && dr <= 1 && dg >= -2 && dg <= 2 && db >= -1 && db <= 1;
 }
 
-Frame readShot(const std::string &path)
+Frame readShot(const std::string &path, bool letterbox)
 {
     Frame frame;
     SDL_Surface *shot = IMG_Load(path.c_str());
@@ -28,27 +29,45 @@ Frame readShot(const std::string &path)
         return frame;
     }
     const int w = shot->w, h = shot->h;
-    if (w % 320 != 0 || h % 240 != 0 || w / 320 != h / 240) {
+    frame.scale = std::min(w / 320, h / 240);
+    if (!letterbox && (w % 320 != 0 || h % 240 != 0 || w / 320 != h / 240)) {
         frame.problem = "the window is " + std::to_string(w) + "x" + std::to_string(h) +
                         ", not a whole multiple of 320x240";
         SDL_FreeSurface(shot);
         return frame;
     }
-    frame.scale = w / 320;
+    if (frame.scale < 1) {
+        frame.problem = "the window is " + std::to_string(w) + "x" + std::to_string(h) + ", smaller than the table";
+        SDL_FreeSurface(shot);
+        return frame;
+    }
+    frame.left = (w - 320 * frame.scale) / 2;
+    frame.top = (h - 240 * frame.scale) / 2;
     frame.pixels.resize(320 * 240);
     int blurred = 0;
     for (int y = 0; y < 240; ++y) {
         for (int x = 0; x < 320; ++x) {
-            const Rgb corner = pixelAt(shot, x * frame.scale, y * frame.scale);
+            const int wx = frame.left + x * frame.scale, wy = frame.top + y * frame.scale;
+            const Rgb corner = pixelAt(shot, wx, wy);
             frame.pixels[y * 320 + x] = pack(corner);
             for (int dy = 0; dy < frame.scale; ++dy)
                 for (int dx = 0; dx < frame.scale; ++dx)
-                    if (!(pixelAt(shot, x * frame.scale + dx, y * frame.scale + dy) == corner))
+                    if (!(pixelAt(shot, wx + dx, wy + dy) == corner))
                         ++blurred;
         }
     }
+    int around = 0;
+    const Rgb black = {0, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x < frame.left || x >= frame.left + 320 * frame.scale || y < frame.top ||
+                 y >= frame.top + 240 * frame.scale) &&
+                !(pixelAt(shot, x, y) == black))
+                ++around;
     if (blurred)
         frame.problem = std::to_string(blurred) + " window pixels differ from their block";
+    else if (around)
+        frame.problem = std::to_string(around) + " window pixels around the table are not black";
     SDL_FreeSurface(shot);
     return frame;
 }
@@ -64,6 +83,11 @@ std::vector<uint16_t> expectedScreen()
 
 int differences(const Frame &frame, const std::vector<uint16_t> &expected, std::string *first)
 {
+    if (frame.pixels.size() != expected.size()) {
+        if (first)
+            *first = "(no table read: " + frame.problem + ")";
+        return (int)expected.size();
+    }
     int count = 0;
     for (int i = 0; i < 320 * 240; ++i) {
         if (!alike(frame.pixels[i], expected[i])) {
@@ -95,23 +119,30 @@ bool GameWindow::find(int ms)
     return false;
 }
 
-Frame GameWindow::shot(const std::string &path) const
+Frame GameWindow::shot(const std::string &path, bool letterbox) const
 {
     capture("DISPLAY=" + display + " import -window " + id + " png:'" + path + "' 2>&1");
-    return readShot(path);
+    return readShot(path, letterbox);
 }
 
-Frame GameWindow::waitFor(const std::string &path, const std::vector<uint16_t> &expected, int ms) const
+Frame GameWindow::waitFor(const std::string &path, const std::vector<uint16_t> &expected, int ms,
+                          bool letterbox) const
 {
     const long long deadline = nowMs() + ms;
     Frame frame;
     do {
-        frame = shot(path);
+        frame = shot(path, letterbox);
         if (frame.problem.empty() && differences(frame, expected) == 0)
             return frame;
         usleep(100000);
     } while (nowMs() < deadline);
     return frame;
+}
+
+std::string GameWindow::at(const Frame &frame, int x, int y) const
+{
+    return "mousemove --window " + id + " " + std::to_string(frame.left + x * frame.scale + frame.scale / 2) + " " +
+           std::to_string(frame.top + y * frame.scale + frame.scale / 2);
 }
 
 bool GameWindow::close() const { return sendCloseRequest(display.c_str(), std::stoul(id)); }

@@ -14,8 +14,10 @@
 #include "testSupport.h"
 
 // A screenshot reduced to the game's 320x240 pixels, as 5-6-5 colour values.
+// The table lies at (left, top) of the window, blown up by scale.
 struct Frame {
     int scale = 0;
+    int left = 0, top = 0;
     std::string problem; // empty when the window shows crisp square blocks
     std::vector<uint16_t> pixels;
     uint16_t at(int x, int y) const { return pixels[y * 320 + x]; }
@@ -30,7 +32,10 @@ uint16_t pack(const Rgb &c);
 // off, a card missing) is many steps.
 bool alike(uint16_t a, uint16_t b);
 
-Frame readShot(const std::string &path);
+// A window that shows the table alone (a whole multiple of 320x240), or
+// with letterbox: the table at the largest whole scale that fits, centred,
+// and nothing but black around it.
+Frame readShot(const std::string &path, bool letterbox = false);
 
 // The screen this process has drawn, in the same form.
 std::vector<uint16_t> expectedScreen();
@@ -42,9 +47,12 @@ struct GameWindow {
 
     std::string xdotool(const std::string &args) const;
     bool find(int ms);
-    Frame shot(const std::string &path) const;
+    Frame shot(const std::string &path, bool letterbox = false) const;
     // Screenshots until one shows what is expected, for up to the time given.
-    Frame waitFor(const std::string &path, const std::vector<uint16_t> &expected, int ms) const;
+    Frame waitFor(const std::string &path, const std::vector<uint16_t> &expected, int ms,
+                  bool letterbox = false) const;
+    // The point of the window at the middle of a table pixel's block.
+    std::string at(const Frame &frame, int x, int y) const;
     // Sends the window manager's close request, as a title bar's close
     // button does.
     bool close() const;

@@ -236,6 +236,59 @@ TEST_F(RealWindow, closingTheWindowEndsTheGameThroughTheLauncher)
     expectHandOver(game);
 }
 
+// KLONDIKE_SCALE: a whole number of at least 1 is the window's scale where
+// the screen (1280x1024 here) has room for it, and is lowered to the largest
+// that fits, with one line that says so, where it has not; anything else is
+// refused with one line, and the game does not start. Empty is as unset.
+TEST_F(RealWindow, klondikeScaleIsAWholeNumberThatFitsTheScreen)
+{
+    struct Case {
+        std::string value;
+        int scale; // 0: refused
+        bool lowered;
+    };
+    const Case cases[] = {
+        {"1", 1, false},   {"2", 2, false},   {"04", 4, false},   {"5", 4, true},
+        {"99999999999999999999", 4, true},    {"", 3, false},     {"0", 0, false},
+        {"00", 0, false},  {"2.5", 0, false}, {"-2", 0, false},   {"+2", 0, false},
+        {" 3", 0, false},  {"3x", 0, false},  {"two", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("KLONDIKE_SCALE='" + c.value + "'");
+        TempDir own;
+        Game game(own, x->display, {{"KLONDIKE_SCALE", c.value}});
+        if (c.scale == 0) {
+            ASSERT_TRUE(game.waitEnd(10000)) << game.describe();
+            EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) != 0) << game.describe();
+            EXPECT_EQ(readFile(game.err), "klondike: KLONDIKE_SCALE=" + c.value +
+                                              " is not a whole number of at least 1 (such as 2 or 3): the game "
+                                              "does not start\n");
+            EXPECT_EQ(readFile(game.out), "") << "the game did not start";
+            continue;
+        }
+        GameWindow window{x->display, ""};
+        ASSERT_TRUE(window.find(20000)) << game.describe();
+        Frame shown;
+        for (long long deadline = nowMs() + 10000; nowMs() < deadline; usleep(100000)) {
+            shown = window.shot(savedShot("scale"));
+            if (shown.problem.empty())
+                break;
+        }
+        EXPECT_EQ(shown.problem, "");
+        EXPECT_EQ(shown.scale, c.scale);
+        const std::string err = readFile(game.err);
+        const std::string line = "klondike: KLONDIKE_SCALE=" + c.value +
+                                 " is larger than the screen (1280x1024) allows: the window is drawn at scale " +
+                                 std::to_string(c.scale) + "\n";
+        if (c.lowered)
+            EXPECT_EQ(err, line);
+        else
+            EXPECT_EQ(err.find("KLONDIKE_SCALE"), std::string::npos) << err;
+        window.xdotool("key Escape");
+        EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+    }
+}
+
 // A game in progress: a card sent up to a foundation, a card moved onto
 // another column, and the run that makes with it lifted and carried to a
 // column that takes it, where the white arrow shows. The real program deals
