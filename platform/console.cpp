@@ -3,6 +3,16 @@
 /* On the console joystick 0 is the console's own controls: nothing to
    translate, and SDL's wait is the idle wait. */
 
+uint8_t platformPrepare()
+{
+    return 1;
+}
+
+uint32_t platformDealSeed(uint32_t clockSeed)
+{
+    return clockSeed;
+}
+
 void platformStart()
 {
 }

@@ -8,6 +8,8 @@
 #include <string.h>
 
 #include "platform.h"
+#include "session.h"
+#include "windowTitle.h"
 
 static uint8_t pointerShown = 0;
 static uint8_t pointerSeen = 0;
@@ -80,6 +82,12 @@ static uint8_t onSdl12Compat()
 /* Under sdl12-compat, the desktop's runtime, the events of no use are
    dropped as they arrive. Classic SDL would empty its queue on setting a
    filter, losing what came during start-up (a quit request among them). */
+uint8_t platformPrepare()
+{
+    prepareWindowTitle();
+    return prepareSession();
+}
+
 void platformStart()
 {
     watchDisplay();
@@ -102,17 +110,28 @@ void platformTranslateEvent(SDL_Event *event)
 {
     showAgain(event);
     notePointerUse(event);
+    uint8_t command;
+    if (takeCommandKey(event, 1, &command)) {
+        runCommand(command, 0);
+        return;
+    }
     if (!translateKeyEvent(event) && !translatePointerEvent(event))
         translateGamepadEvent(event);
+    beforeDispatch();
 }
 
 uint8_t platformNextEvent(SDL_Event *event)
 {
-    return nextPointerEvent(event);
+    afterDispatch();
+    if (!nextPointerEvent(event))
+        return 0;
+    beforeDispatch();
+    return 1;
 }
 
 int platformWaitEvent(SDL_Event *event)
 {
+    settleSession();
     return SDL_WaitEvent(event);
 }
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform.h"
+#include "session.h"
 
 struct _XDisplay;
 typedef int (*IoErrorHandler)(struct _XDisplay *display);
@@ -23,6 +24,7 @@ typedef IoErrorHandler (*SetIoErrorHandlerCall)(IoErrorHandler handler);
 static int endOnLostDisplay(struct _XDisplay *display)
 {
     (void)display;
+    keepGameInProgress();
     fflush(stdout);
     const char *name = getenv("DISPLAY");
     fprintf(stderr, "klondike: the X display went away (DISPLAY=%s): the game ends\n", name ? name : "");

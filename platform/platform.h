@@ -7,6 +7,15 @@
 #include <stdint.h>
 #include <SDL.h>
 
+/* Called first, before anything is opened: reads what the game is asked to
+   do at start. Returns 0 when the game must not start (it has said why). */
+uint8_t platformPrepare();
+
+/* The seed a deal gives srand, given the clock's seed: the console's is the
+   clock's; the desktop's and the browser's may be a number asked for. The
+   seed is the deal's number. */
+uint32_t platformDealSeed(uint32_t clockSeed);
+
 /* Called once at start-up, once the display is open, before the first deal,
    with nothing queued. */
 void platformStart();

@@ -2,10 +2,20 @@
 # Starts the game on a desktop: a window at a whole-number scale with square,
 # unblurred pixels, the keyboard and any game controller as its buttons.
 #
-# Usage: platform/runDesktop.sh [--fullscreen] GAME [ARGS...]
-#        platform/runDesktop.sh --check-display
-# (--fullscreen may also come among ARGS, which the game ignores;
-# --check-display only says whether there is a display to start on.)
+# Usage: platform/runDesktop.sh [--fullscreen] [--deal N | --new] GAME [ARGS...]
+#        platform/runDesktop.sh --check-display [ARGS...]
+# (--fullscreen, --deal N and --new may also come among ARGS, which the game
+# ignores; --check-display only says whether there is a display to start on
+# and whether a --deal among ARGS is a deal number.)
+#
+# Which game is dealt first:
+#  - --deal N (N a whole number from 0 to 4294967295) deals game N, as does
+#    KLONDIKE_DEAL=N; the game in progress of the last run is not given back;
+#  - --new deals a new game of a random number, not the one in progress;
+#  - otherwise the game in progress of the last run is given back, and where
+#    there is none a game of a random number is dealt (KLONDIKE_RANDOM_DEAL,
+#    from the system's random source: the game's clock seed hardly differs
+#    from one start to the next).
 #
 # The game asks for a 320x240 full-screen mode; how the desktop shows it is
 # chosen here:
@@ -44,22 +54,55 @@ checkDisplay() {
         return 1
     fi
 }
-if [ "${1-}" = "--check-display" ]; then
-    checkDisplay
-    exit
-fi
+# Whether a text is a deal number: digits only, at most 4294967295.
+isDealNumber() {
+    local digits
+    [[ "$1" =~ ^[0-9]+$ ]] || return 1
+    digits="$(printf '%s' "$1" | sed 's/^0*//')"
+    [ "${#digits}" -lt 10 ] || { [ "${#digits}" -eq 10 ] && [[ ! "$digits" > "4294967295" ]]; }
+}
+
+randomNumber() {
+    od -An -N4 -tu4 /dev/urandom | tr -d ' \n'
+}
 
 fullscreen=0
 unset KLONDIKE_FULLSCREEN
+deal=""
+new=0
 args=()
-for arg in "$@"; do
-    if [ "$arg" = "--fullscreen" ]; then
+checkOnly=0
+if [ "${1-}" = "--check-display" ]; then
+    checkOnly=1
+    shift
+fi
+while [ "$#" -gt 0 ]; do
+    case "$1" in
+    --fullscreen)
         fullscreen=1
         export KLONDIKE_FULLSCREEN=1
-    else
-        args+=("$arg")
-    fi
+        ;;
+    --new) new=1 ;;
+    --deal | --deal=*)
+        if [ "$1" = "--deal" ]; then
+            deal="${2-}"
+            [ "$#" -gt 1 ] && shift
+        else
+            deal="${1#--deal=}"
+        fi
+        if ! isDealNumber "$deal"; then
+            echo "klondike: --deal needs a deal number (a whole number from 0 to 4294967295), not '$deal'" >&2
+            exit 2
+        fi
+        ;;
+    *) args+=("$1") ;;
+    esac
+    shift
 done
+if [ "$checkOnly" = 1 ]; then
+    checkDisplay
+    exit
+fi
 set -- "${args[@]}"
 if [ "$#" -lt 1 ]; then
     echo "usage: $0 [--fullscreen] GAME [ARGS...]" >&2
@@ -122,6 +165,17 @@ hasSound() {
 if [ -z "${SDL_AUDIODRIVER-}" ] && ! hasSound; then
     echo "klondike: no sound device: using SDL's silent audio driver (the game plays no sound)" >&2
     export SDL_AUDIODRIVER=dummy
+fi
+
+if [ -n "$deal" ]; then
+    export KLONDIKE_DEAL="$deal"
+elif [ "$new" = 1 ]; then
+    export KLONDIKE_DEAL="$(randomNumber)"
+fi
+if [ -n "${KLONDIKE_DEAL-}" ]; then
+    unset KLONDIKE_RANDOM_DEAL
+elif [ -z "${KLONDIKE_RANDOM_DEAL-}" ]; then
+    export KLONDIKE_RANDOM_DEAL="$(randomNumber)"
 fi
 
 exec "$game" "$@"

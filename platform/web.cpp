@@ -7,30 +7,123 @@
    The game runs as one long call under ASYNCIFY: every sleep here unwinds it
    back to the browser, which then handles input, paints the canvas and wakes
    the game up again where it stopped. */
+#include <stdio.h>
 #include <string.h>
 
 #include <emscripten.h>
 
+#include "dealNumber.h"
+#include "history.h"
+#include "rules.h"
 #include "input.h"
 #include "platform.h"
+#include "session.h"
 
 /* How long the idle wait sleeps between looks at the event queue: well under
    a display frame, so that a key press is taken at once. */
 static const unsigned int IDLE_POLL_MS = 8;
 
+/* A number the page handed over that is no number has been told on the
+   page: a random deal is dealt instead. */
+uint8_t platformPrepare()
+{
+    prepareSession();
+    return 1;
+}
+
 void platformStart()
 {
 }
 
+/* The page's commands arrive as user events: code the command, data1 its
+   argument, data2 this mark. */
+static const char webCommandMark = 0;
+
+static uint8_t takeWebCommand(SDL_Event *event)
+{
+    if (event->type != SDL_USEREVENT || event->user.data2 != (const void *)&webCommandMark)
+        return 0;
+    const uint8_t command = (uint8_t)event->user.code;
+    const uint32_t argument = (uint32_t)(uintptr_t)event->user.data1;
+    event->type = SDL_NOEVENT;
+    runCommand(command, argument);
+    return 1;
+}
+
 void platformTranslateEvent(SDL_Event *event)
 {
+    uint8_t command;
+    if (takeWebCommand(event))
+        return;
+    if (takeCommandKey(event, 0, &command)) {
+        runCommand(command, 0);
+        return;
+    }
     if (!translateKeyEvent(event) && !translatePointerEvent(event))
         translateGamepadEvent(event);
+    beforeDispatch();
 }
 
 uint8_t platformNextEvent(SDL_Event *event)
 {
-    return nextPointerEvent(event);
+    afterDispatch();
+    if (!nextPointerEvent(event))
+        return 0;
+    beforeDispatch();
+    return 1;
+}
+
+/* 1 undo, 2 redo, 3 the current deal again, 4 the deal numbered argument:
+   queued behind what the page has queued before, so that a command never
+   runs inside a slide. */
+extern "C" EMSCRIPTEN_KEEPALIVE void webCommand(int command, unsigned int argument)
+{
+    if (command < COMMAND_UNDO || command > COMMAND_DEAL)
+        return;
+    SDL_Event event;
+    SDL_memset(&event, 0, sizeof event);
+    event.type = SDL_USEREVENT;
+    event.user.type = SDL_USEREVENT;
+    event.user.code = command;
+    event.user.data1 = (void *)(uintptr_t)argument;
+    event.user.data2 = (void *)&webCommandMark;
+    SDL_PushEvent(&event);
+}
+
+/* What the game tells the page, each only where the page defines it. */
+EM_JS(void, tellPageState, (unsigned int deal, unsigned int moves, unsigned int seconds, int won, int canUndo,
+                            int canRedo), {
+    if (typeof window !== 'undefined' && typeof window.klondikeState === 'function')
+        window.klondikeState({ deal: deal >>> 0, moves: moves >>> 0, seconds: seconds >>> 0, won: !!won,
+                               canUndo: !!canUndo, canRedo: !!canRedo });
+})
+
+EM_JS(void, tellPageNotice, (const char *text), {
+    if (typeof window !== 'undefined' && typeof window.klondikeNotice === 'function')
+        window.klondikeNotice(UTF8ToString(text));
+})
+
+EM_JS(void, tellPageStore, (const uint8_t *bytes, size_t size), {
+    if (typeof window !== 'undefined' && typeof window.klondikeStore === 'function')
+        window.klondikeStore(size ? HEAPU8.slice(bytes, bytes + size) : null);
+})
+
+/* The page keeps the game after every change: the file, and a copy handed
+   to the page for its storage. */
+void showSession()
+{
+    keepGameInProgress();
+    const uint8_t *bytes;
+    const size_t size = encodeGameInProgress(&bytes);
+    tellPageStore(bytes, size);
+    tellPageState(currentDeal(), movesMade(), secondsPlayed(), gameWon(), table.holding || undoableSteps() > 0,
+                  redoableSteps() > 0);
+}
+
+void tellPlayer(const char *line)
+{
+    fprintf(stderr, "%s\n", line);
+    tellPageNotice(line);
 }
 
 /* The first gamepad the browser lists, in its standard mapping, once it is
@@ -71,6 +164,7 @@ extern "C" void *SDL_memset(void *target, int value, size_t length)
    empty. */
 int platformWaitEvent(SDL_Event *event)
 {
+    settleSession();
     while (!SDL_PollEvent(event)) {
         watchGamepad();
         emscripten_sleep(IDLE_POLL_MS);

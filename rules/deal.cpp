@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "platform.h"
 #include "rules.h"
 
 /* Draws a card not dealt yet. The suit is drawn before the rank on every try:
@@ -57,7 +58,7 @@ static uint32_t dealSeed()
 void dealNewGame()
 {
     resetTable();
-    srand(dealSeed());
+    srand(platformDealSeed(dealSeed()));
     for (int c = 0; c < 7; ++c) {
         for (int row = 0; row < table.columnCount[c]; ++row) {
             table.columns[c][row] = drawUndealtCard();

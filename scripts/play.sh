@@ -2,14 +2,15 @@
 # Installs what is missing for playing, builds the game into build/
 # (build/klondike) and starts it. Any arguments are handed to the game (it
 # ignores them), but for --fullscreen, which keeps the full-screen mode
-# instead of a window.
+# instead of a window, --deal N, which deals game N, and --new, which deals
+# a new game instead of giving back the one in progress.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Without a display there is nothing to play on: say so in one line before
 # installing and building anything.
-bash "$root/platform/runDesktop.sh" --check-display || exit 1
+bash "$root/platform/runDesktop.sh" --check-display "$@" || exit 1
 # Only what playing needs: the compiler and build tools, SDL, and the
 # desktop's runtime (the tests and the browser build install their own).
 bash "$root/scripts/setup.sh" build sdl desktop

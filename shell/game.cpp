@@ -7,6 +7,8 @@
 
 int runGame()
 {
+    if (!platformPrepare())
+        return EXIT_FAILURE;
     if (!initSystem()) {
         exitToLauncher();
         /* no launcher here: never run on without the surfaces */

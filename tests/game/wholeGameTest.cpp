@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -301,6 +302,21 @@ TEST_P(WholeGame, IsPlayedToAllFiftyTwoCardsOnTheFoundations)
     EXPECT_EQ(52, slides);
     EXPECT_GT(loops, 0);
     EXPECT_EQ(0, loops % 2);
+
+#ifndef KLONDIKE_PLATFORM_CONSOLE
+    // the desktop's window title tells the win: every move of the strategy
+    // was one step, and none was undone
+    char *title = nullptr;
+    SDL_WM_GetCaption(&title, nullptr);
+    ASSERT_NE(nullptr, title);
+    const std::string expected = "Klondike \xe2\x80\x94 deal " + std::to_string(GetParam()) +
+                                 " \xe2\x80\x94 won in " + std::to_string(result.moves) + " moves, ";
+    EXPECT_EQ(expected, std::string(title).substr(0, expected.size()));
+    unsigned minutes = 99, seconds = 99;
+    EXPECT_EQ(2, std::sscanf(title + std::min(expected.size(), std::strlen(title)), "%u:%2u", &minutes, &seconds))
+        << title;
+    EXPECT_LT(seconds, 60u);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WholeGame, ::testing::ValuesIn(WINNING_SEEDS));

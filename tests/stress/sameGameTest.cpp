@@ -3,7 +3,11 @@
 // played through the real dispatch prints, byte for byte, the transcript
 // recorded from the build machine's build in tests/data/transcripts. The
 // console's ARM build runs this too (under emulation), so its printed output
-// is the x86 build's.
+// is the x86 build's. The game's calls of SDL_Delay, SDL_GetTicks and
+// SDL_UpdateRect (with the pixels each update sends) are those recorded
+// likewise, in tests/data/transcripts/*.calls, from the console's game alone:
+// what the desktop and the page add around it (undo, the deal's number, the
+// game kept) changes none of them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,12 +41,24 @@ TEST_P(SameGame, printsTheRecordedTranscript)
     size_t size = game.size();
     std::string printed;
     MashResult result;
+    const std::string expectedCalls = readFile(std::string(KLONDIKE_SOURCE_DIR) + "/tests/data/transcripts/" + name + ".calls");
+    std::string calls;
     {
         StdoutCapture capture;
         const MashOptions options = startFromHeader(data, size);
         InputBytes bytes(data, size);
+        sdlCallDigest = 14695981039346656037ull;
+        sdlCallCount = 0;
         result = mash(bytes, options);
         printed = capture.end();
+        char text[64];
+        std::snprintf(text, sizeof text, "%lu %016llx\n", sdlCallCount, (unsigned long long)sdlCallDigest);
+        calls = text;
+    }
+    if (calls != expectedCalls) {
+        std::ofstream(std::string(KLONDIKE_BINARY_DIR) + "/transcript-" + name + ".calls", std::ios::binary) << calls;
+        ADD_FAILURE() << "the SDL calls (count and digest) are " << calls << " where tests/data/transcripts/" << name
+                      << ".calls has " << expectedCalls;
     }
     EXPECT_EQ(result.fault, "") << "after " << result.lastAction;
     if (printed != expected) {

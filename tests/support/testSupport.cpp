@@ -1,6 +1,8 @@
 #include "testSupport.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,8 +22,35 @@ void __real_SDL_Delay(Uint32 ms);
 Uint32 __real_SDL_GetTicks(void);
 void __real_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
 
+uint64_t sdlCallDigest = 14695981039346656037ull;
+unsigned long sdlCallCount = 0;
+
+static void digest(uint64_t value)
+{
+    for (int i = 0; i < 8; ++i) {
+        sdlCallDigest ^= (value >> (8 * i)) & 0xff;
+        sdlCallDigest *= 1099511628211ull;
+    }
+}
+
+// The pixels an update sends, clipped to the surface.
+static void digestPixels(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
+{
+    if (!s || !s->pixels)
+        return;
+    const int bytes = s->format->BytesPerPixel;
+    for (Sint32 row = y < 0 ? 0 : y; row < y + (Sint32)h && row < s->h; ++row)
+        for (Sint32 col = x < 0 ? 0 : x; col < x + (Sint32)w && col < s->w; ++col) {
+            uint64_t pixel = 0;
+            std::memcpy(&pixel, (const Uint8 *)s->pixels + row * s->pitch + col * bytes, (size_t)bytes);
+            digest(pixel);
+        }
+}
+
 void __wrap_SDL_Delay(Uint32 ms)
 {
+    ++sdlCallCount;
+    digest(0x100000000ull | ms);
     delayCalls.push_back(ms);
     if (delayIsReal)
         __real_SDL_Delay(ms);
@@ -29,6 +58,8 @@ void __wrap_SDL_Delay(Uint32 ms)
 
 Uint32 __wrap_SDL_GetTicks(void)
 {
+    ++sdlCallCount;
+    digest(0x200000000ull);
     if (!fixedTicks.empty()) {
         Uint32 t = fixedTicks.front();
         fixedTicks.erase(fixedTicks.begin());
@@ -39,6 +70,10 @@ Uint32 __wrap_SDL_GetTicks(void)
 
 void __wrap_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
 {
+    ++sdlCallCount;
+    digest(0x300000000ull);
+    digest(((uint64_t)(Uint16)x << 48) | ((uint64_t)(Uint16)y << 32) | ((uint64_t)(Uint16)w << 16) | (Uint16)h);
+    digestPixels(s, x, y, w, h);
     updateRects.push_back(UpdateRect{x, y, (Sint32)w, (Sint32)h});
     if (updateRectHook)
         updateRectHook(updateRects.back());

@@ -16,6 +16,10 @@ extern std::vector<Uint32> fixedTicks;
 // SDL_UpdateRect: every call is recorded (and passed on).
 struct UpdateRect { Sint32 x, y, w, h; };
 extern std::vector<UpdateRect> updateRects;
+// Every call of the three (their arguments, and the pixels an update
+// sends) folded into one digest, and their number.
+extern uint64_t sdlCallDigest;
+extern unsigned long sdlCallCount;
 // Called (when set) on every SDL_UpdateRect after it is recorded, to look at
 // the screen as it is sent to the display.
 extern void (*updateRectHook)(const UpdateRect &rect);

@@ -219,7 +219,8 @@ TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
     ASSERT_FALSE(gestures.empty()) << "no deal of the seeds tried allows the gestures";
 
     Game game(temp, x->display, {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH},
-                                 {"KLONDIKE_DEAL_SEED", std::to_string(seed)}});
+                                 {"KLONDIKE_DEAL_SEED", std::to_string(seed)},
+                                 {"KLONDIKE_DEAL", std::to_string(seed)}});
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
     // (once the game is connected: with no client left the X server resets)
@@ -299,7 +300,8 @@ TEST_F(PointerWindow, inFullScreenTheFirstMoveShowsThePointerAndEveryClickActs)
         GTEST_SKIP() << manager->failure;
 
     Game game(temp, x->display,
-              {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH}, {"KLONDIKE_DEAL_SEED", std::to_string(seed)}},
+              {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH}, {"KLONDIKE_DEAL_SEED", std::to_string(seed)},
+               {"KLONDIKE_DEAL", std::to_string(seed)}},
               desktopCommand({"--fullscreen"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
@@ -370,7 +372,8 @@ TEST_F(PointerWindow, aResizedWindowShowsTheTableAtOnceAtTheLargestWholeScale)
     if (!startWindowManager())
         GTEST_SKIP() << manager->failure;
     const uint32_t seed = 1;
-    Game game(temp, x->display, {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH}, {"KLONDIKE_DEAL_SEED", std::to_string(seed)}});
+    Game game(temp, x->display, {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH}, {"KLONDIKE_DEAL_SEED", std::to_string(seed)},
+                                 {"KLONDIKE_DEAL", std::to_string(seed)}});
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
     dealSeed(seed);

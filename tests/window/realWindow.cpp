@@ -175,6 +175,10 @@ Game::Game(const TempDir &temp, const std::string &display,
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("KLONDIKE_SCALE");
         unsetenv("SDL12COMPAT_WINDOW_SCALING");
+        unsetenv("KLONDIKE_DEAL");
+        unsetenv("KLONDIKE_RANDOM_DEAL");
+        // the game in progress is kept in the test's own folder
+        setenv("XDG_STATE_HOME", (temp.path + "/state").c_str(), 1);
         for (const auto &setting : settings)
             setenv(setting.first.c_str(), setting.second.c_str(), 1);
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

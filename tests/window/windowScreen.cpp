@@ -101,14 +101,19 @@ int differences(const Frame &frame, const std::vector<uint16_t> &expected, std::
 
 std::string GameWindow::xdotool(const std::string &args) const
 {
-    return capture("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
+    // (the title is UTF-8: xdotool reads it in a UTF-8 locale)
+    return capture("LC_ALL=C.UTF-8 DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
 }
 
 bool GameWindow::find(int ms)
 {
     const long long deadline = nowMs() + ms;
     while (nowMs() < deadline) {
-        std::string found = xdotool("search --name '^Klondike$'");
+        // (a title that is not Latin-1 is kept as UTF-8, which xdotool's
+        // search by name does not read: then by the program's name)
+        std::string found = xdotool("search --name '^Klondike'");
+        if (found.empty())
+            found = xdotool("search --classname '^klondike$'");
         if (!found.empty()) {
             id = found.substr(0, found.find('\n'));
             xdotool("windowfocus " + id);

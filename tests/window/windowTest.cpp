@@ -360,7 +360,8 @@ TEST_F(RealWindow, aGameInProgressIsDrawnAsTheGameDrawsIt)
     ASSERT_FALSE(keys.empty()) << "no deal of the seeds tried has the moves";
 
     Game game(temp, x->display, {{"LD_PRELOAD", KLONDIKE_FIXED_DEAL_PATH},
-                                 {"KLONDIKE_DEAL_SEED", std::to_string(seed)}});
+                                 {"KLONDIKE_DEAL_SEED", std::to_string(seed)},
+                                 {"KLONDIKE_DEAL", std::to_string(seed)}});
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
     dealSeed(seed);

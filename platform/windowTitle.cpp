@@ -1,0 +1,79 @@
+/* The desktop's window title tells the deal's number, and once the game is
+   won, the moves and the time: nothing is drawn over the table. */
+#include <dlfcn.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "dealNumber.h"
+#include "session.h"
+#include "windowTitle.h"
+
+void formatWindowTitle(char *title, size_t size, uint32_t deal, uint8_t won, uint32_t moves, uint32_t seconds)
+{
+    /* an em dash, in UTF-8 */
+    if (won)
+        snprintf(title, size, "Klondike \xe2\x80\x94 deal %lu \xe2\x80\x94 won in %lu moves, %lu:%02lu",
+                 (unsigned long)deal, (unsigned long)moves, (unsigned long)(seconds / 60),
+                 (unsigned long)(seconds % 60));
+    else
+        snprintf(title, size, "Klondike \xe2\x80\x94 deal %lu", (unsigned long)deal);
+}
+
+/* The X libraries turn a UTF-8 title into the window's names only in a
+   locale whose characters are UTF-8: the user's where it is, else C.UTF-8.
+   Only the character type is set: what the game prints is unchanged. */
+void prepareWindowTitle()
+{
+    const char *chosen = setlocale(LC_CTYPE, "");
+    if (!chosen || strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+/* sdl12-compat, the desktop's runtime, takes a caption for Latin-1, which
+   has no em dash: there the title is handed to its SDL 2 window, which takes
+   UTF-8, as classic SDL's caption does. */
+typedef void *(*GetWindowCall)(void);
+typedef void (*SetWindowTitleCall)(void *window, const char *title);
+
+/* (a looked-up function copied out of its object pointer) */
+template <typename Call> static Call lookUp(void *library, const char *name)
+{
+    void *symbol = dlsym(library, name);
+    Call call;
+    memcpy(&call, &symbol, sizeof call);
+    return call;
+}
+
+static void setTitle(const char *title)
+{
+    SDL_WM_SetCaption(title, "Klondike");
+    GetWindowCall getWindow = lookUp<GetWindowCall>(RTLD_DEFAULT, "SDL12COMPAT_GetWindow");
+    if (!getWindow)
+        return;
+    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!sdl2)
+        return;
+    SetWindowTitleCall setWindowTitle = lookUp<SetWindowTitleCall>(sdl2, "SDL_SetWindowTitle");
+    void *window = getWindow();
+    if (setWindowTitle && window)
+        setWindowTitle(window, title);
+    dlclose(sdl2);
+}
+
+void showSession()
+{
+    static char shown[128];
+    char title[128];
+    formatWindowTitle(title, sizeof title, currentDeal(), gameWon(), movesMade(), secondsPlayed());
+    if (strcmp(title, shown) == 0)
+        return;
+    strcpy(shown, title);
+    setTitle(title);
+}
+
+void tellPlayer(const char *line)
+{
+    fprintf(stderr, "%s\n", line);
+}

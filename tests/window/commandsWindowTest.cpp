@@ -1,0 +1,160 @@
+// The commands in the real program's scaled window, as a player gives them:
+// `--deal N` deals game N and the title (read back from the X server) names
+// it; Ctrl+Z undoes a turn of the stock and Ctrl+R deals the game again, the
+// window showing each time what this process draws for the same keys; the
+// game in progress is kept when the game ends and given back at the next
+// start.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "dealNumber.h"
+#include "input.h"
+#include "realWindow.h"
+#include "rules.h"
+#include "savedGame.h"
+#include "session.h"
+#include "shell.h"
+#include "testSupport.h"
+#include "windowScreen.h"
+
+namespace {
+
+SDL_Event key(Uint8 type, SDLKey sym, int mod)
+{
+    SDL_Event event = keyEvent(type, sym);
+    event.key.keysym.mod = (SDLMod)mod;
+    return event;
+}
+
+// The same keys here, under the dummy driver.
+void typeHere(SDLKey sym, int mod = 0)
+{
+    StdoutCapture quiet;
+    pushAndDrain({key(SDL_KEYDOWN, sym, mod), key(SDL_KEYUP, sym, mod)});
+}
+
+// The window's title as the X server has it (its UTF-8 name), waiting up to
+// the time given for it to be the one expected.
+std::string titleOf(const GameWindow &window, const std::string &expected, int ms)
+{
+    std::string title;
+    for (long long deadline = nowMs() + ms; nowMs() < deadline;) {
+        const std::string line =
+            capture("LC_ALL=C.UTF-8 DISPLAY=" + window.display + " xprop -id " + window.id + " _NET_WM_NAME 2>/dev/null");
+        const size_t open = line.find('"');
+        const size_t close = line.rfind('"');
+        title = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : line;
+        if (title == expected)
+            break;
+        usleep(100000);
+    }
+    return title;
+}
+
+class CommandsWindow : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::unique_ptr<Xserver> x;
+
+    void SetUp() override
+    {
+        const std::string missing = ensureTools();
+        if (!missing.empty())
+            GTEST_SKIP() << "Xvfb cannot be run here: " << missing;
+        x.reset(new Xserver());
+        if (!x->failure.empty())
+            GTEST_SKIP() << "Xvfb cannot be run here: " << x->failure;
+        ASSERT_TRUE(startSystem());
+    }
+
+    void expectWindowShowsOurScreen(const GameWindow &window, const std::string &name, const std::string &after)
+    {
+        std::string where;
+        const Frame frame = window.waitFor(savedShot(name), expectedScreen(), 10000);
+        ASSERT_EQ(frame.problem, "");
+        EXPECT_EQ(differences(frame, expectedScreen(), &where), 0)
+            << "after " << after << " the window differs first at " << where;
+    }
+};
+
+TEST_F(CommandsWindow, ctrlZAndCtrlRInTheScaledWindowWithTheDealInTheTitle)
+{
+    const std::string dealTitle = "Klondike \xe2\x80\x94 deal 26";
+    {
+        Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
+        GameWindow window{x->display, ""};
+        ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+        EXPECT_EQ(dealTitle, titleOf(window, dealTitle, 10000));
+
+        {
+            StdoutCapture quiet;
+            std::memset(&buttons, 0, sizeof buttons);
+            askForDeal(26);
+            startNewGame();
+            settleSession();
+        }
+        expectWindowShowsOurScreen(window, "deal-26", "the deal of number 26");
+        const std::vector<uint16_t> dealt = expectedScreen();
+
+        window.xdotool("key l");
+        typeHere(SDLK_l);
+        ASSERT_EQ(1, table.isDeck);
+        expectWindowShowsOurScreen(window, "deal-26-turned", "L");
+
+        window.xdotool("key ctrl+z");
+        typeHere(SDLK_z, KMOD_LCTRL);
+        EXPECT_EQ(0, table.isDeck);
+        EXPECT_EQ(dealt, expectedScreen());
+        expectWindowShowsOurScreen(window, "deal-26-undone", "Ctrl+Z");
+
+        // two turns, then the deal again: as dealt, still deal 26
+        window.xdotool("key l sleep 0.1 key l sleep 0.1 key ctrl+r");
+        typeHere(SDLK_l);
+        typeHere(SDLK_l);
+        typeHere(SDLK_r, KMOD_LCTRL);
+        EXPECT_EQ(dealt, expectedScreen());
+        expectWindowShowsOurScreen(window, "deal-26-restarted", "Ctrl+R");
+        EXPECT_EQ(dealTitle, titleOf(window, dealTitle, 3000));
+
+        // one turn stands when the game ends
+        window.xdotool("key l");
+        typeHere(SDLK_l);
+        expectWindowShowsOurScreen(window, "deal-26-kept", "L");
+        window.xdotool("key Escape");
+        ASSERT_TRUE(game.waitEnd(15000)) << game.describe();
+    }
+    const std::vector<uint16_t> kept = expectedScreen();
+    const std::vector<uint8_t> file = [&] {
+        FILE *in = std::fopen((temp.path + "/state/klondike/saved-game").c_str(), "rb");
+        std::vector<uint8_t> bytes;
+        if (!in)
+            return bytes;
+        int c;
+        while ((c = std::fgetc(in)) != EOF)
+            bytes.push_back((uint8_t)c);
+        std::fclose(in);
+        return bytes;
+    }();
+    ASSERT_FALSE(file.empty()) << "no game was kept when the game ended";
+    EXPECT_EQ(nullptr, checkSavedGame(file.data(), file.size()));
+
+    // the next start with no number asked for gives the game back
+    Game again(temp, x->display);
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << again.describe();
+    EXPECT_EQ(dealTitle, titleOf(window, dealTitle, 10000));
+    std::string where;
+    const Frame frame = window.waitFor(savedShot("deal-26-given-back"), kept, 10000);
+    EXPECT_EQ(differences(frame, kept, &where), 0) << "the game given back differs first at " << where;
+    window.xdotool("key Escape");
+    EXPECT_TRUE(again.waitEnd(15000)) << again.describe();
+}
+
+} // namespace
