@@ -27,9 +27,14 @@ set(KLONDIKE_WEB_LINK_OPTIONS
   # the browser test reads the game from there.
   "-Wl,--export=table,--export=cursor,--export=buttons,--export=volume"
   # The browser side of the platform layer: keys as the desktop reports them.
-  "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js")
+  "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js"
+  # The page's side of the game in progress: its number, undo and redo, the
+  # address's deal, the win, the game kept in the browser's storage. (As
+  # one option: CMake would drop a second "--pre-js" as a repeat.)
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/webGame.js")
 target_link_options(klondike PRIVATE ${KLONDIKE_WEB_LINK_OPTIONS})
 set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web.js")
+set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/webGame.js")
 
 # Debian's emcc runs its JavaScript tools with the node on PATH, which may not
 # search Debian's own node modules (acorn) where the package put them.
@@ -79,6 +84,10 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_pointer
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/pointer.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_pointer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+  # Numbered deals, undo and redo, the won banner and the kept game.
+  add_test(NAME web_deal
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/deal.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_deal PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 
   # The same game in the browser: every game of the fuzz corpus played by
   # the page's game library, in a page of its own (build/web/corpus), prints

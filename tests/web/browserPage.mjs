@@ -69,7 +69,8 @@ export async function startBrowser() {
 }
 
 // A page of the game whose clock stands still: SDL's ticks are what the
-// test sets (window.klondikeTicks), so that every deal is known. `init`,
+// test sets (window.klondikeTicks), and whose random source counts from 0
+// (the first deal is deal 0), so that every deal is known. `init`,
 // when given, runs in the page before the game does. The page is opened in
 // a context of its own when context options are given (a phone's screen, a
 // touch screen).
@@ -86,6 +87,16 @@ export async function openGame(browser, url, { viewport = { width: 1000, height:
     const start = 1700000000000;
     window.klondikeTicks = 0;
     Date.now = () => start + window.klondikeTicks;
+    // the page's random numbers (the first deal's) count from 0
+    let next = 0;
+    Object.defineProperty(window.crypto, 'getRandomValues', {
+      configurable: true,
+      value: (array) => {
+        for (let i = 0; i < array.length; ++i)
+          array[i] = next++;
+        return array;
+      },
+    });
   });
   if (init)
     await page.addInitScript(init);

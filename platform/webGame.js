@@ -1,0 +1,307 @@
+// The page's side of the game in progress, run before the game starts: the
+// deal's number beside the table, the buttons Undo, Redo, Restart and Copy
+// link, the address's #deal=N, the won banner and the game kept in the
+// browser's storage.
+//
+// What the game tells the page arrives through window.klondikeState,
+// window.klondikeNotice and window.klondikeStore; what the page asks of it
+// goes through Module._webCommand (1 undo, 2 redo, 3 restart the deal,
+// 4 deal a number), queued behind what is queued already.
+//
+// At start the number reaches the game as an environment variable:
+// KLONDIKE_DEAL for the address's number (the kept game is then not given
+// back), else KLONDIKE_RANDOM_DEAL, a number from the browser's random
+// source for when there is no kept game. The kept game is written where the
+// game looks for it (XDG_STATE_HOME) before it starts.
+(function () {
+  if (typeof window === 'undefined' || typeof document === 'undefined')
+    return;
+
+  var STORE_KEY = 'klondike.savedGame';
+  var STATE_DIR = '/state';
+  var SAVED_GAME = STATE_DIR + '/klondike/saved-game';
+  var COMMAND = { undo: 1, redo: 2, restart: 3, deal: 4 };
+  var NEW_DEAL_BUTTON = 9;
+
+  function element(id) { return document.getElementById(id); }
+  var number = element('deal-number');
+  var moves = element('deal-moves');
+  var notice = element('deal-notice');
+  var banner = element('won');
+  var state = null;
+
+  // ---- numbers ----
+
+  // A deal's number: a whole decimal number 0 to 4294967295, or null.
+  function parseNumber(text) {
+    if (!/^[0-9]{1,10}$/.test(text))
+      return null;
+    var value = Number(text);
+    return value <= 4294967295 ? value : null;
+  }
+
+  function randomNumber() {
+    return window.crypto.getRandomValues(new Uint32Array(1))[0];
+  }
+
+  // The address's deal: null when it names none, else { number } or
+  // { bad: text } for a number that is not one.
+  function addressDeal() {
+    var match = /^#deal=(.*)$/.exec(window.location.hash);
+    if (!match)
+      return null;
+    var text = match[1];
+    try {
+      text = decodeURIComponent(text);
+    } catch (error) {
+      // left as it stands: refused below
+    }
+    var value = parseNumber(text);
+    return value === null ? { bad: text } : { number: value };
+  }
+
+  // The address keeps no #deal once it is taken: reloading the page then
+  // gives back the game in progress instead of dealing it again.
+  function forgetAddressDeal() {
+    if (window.history && window.history.replaceState)
+      window.history.replaceState(null, '', window.location.pathname + window.location.search);
+  }
+
+  function linkTo(deal) {
+    return window.location.origin + window.location.pathname + window.location.search + '#deal=' + deal;
+  }
+
+  // ---- what the page shows ----
+
+  var noticeTimer = null;
+  function showNotice(text, seconds) {
+    if (!notice)
+      return;
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () { notice.hidden = true; }, (seconds || 20) * 1000);
+  }
+
+  function badNumberNotice(text) {
+    showNotice('"' + text + '" is not a deal number (a whole number from 0 to 4294967295): ' +
+      'here is a random deal instead.');
+  }
+
+  function clock(seconds) {
+    var s = Math.max(0, Math.floor(seconds));
+    var rest = s % 60;
+    return Math.floor(s / 60) + ':' + (rest < 10 ? '0' : '') + rest;
+  }
+
+  function plural(n, word) {
+    return n + ' ' + word + (n === 1 ? '' : 's');
+  }
+
+  function setButton(id, enabled) {
+    var button = element(id);
+    if (button)
+      button.disabled = !enabled;
+  }
+
+  function show(next) {
+    state = next;
+    if (number)
+      number.textContent = String(next.deal);
+    if (moves)
+      moves.textContent = plural(next.moves, 'move');
+    setButton('undo', next.canUndo);
+    setButton('redo', next.canRedo);
+    setButton('copy-link', true);
+    setButton('restart', true);
+    if (banner) {
+      if (next.won) {
+        element('won-moves').textContent = plural(next.moves, 'move');
+        element('won-time').textContent = clock(next.seconds);
+        element('won-deal').textContent = String(next.deal);
+      }
+      banner.hidden = !next.won;
+    }
+  }
+
+  // ---- what the game tells the page ----
+
+  window.klondikeState = function (next) {
+    show(next);
+  };
+
+  // The game's line as the desktop prints it, told as the page's: without
+  // the program's name and the file's path in the page's own memory.
+  window.klondikeNotice = function (text) {
+    var line = String(text).replace(/^klondike: /, '').split(' ' + SAVED_GAME).join('');
+    showNotice(line.charAt(0).toUpperCase() + line.slice(1));
+  };
+
+  function toBase64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return window.btoa(text);
+  }
+
+  function fromBase64(text) {
+    var binary = window.atob(text);
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i)
+      bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  // Storage may be refused (full, or turned off): the game plays on.
+  window.klondikeStore = function (bytes) {
+    try {
+      if (bytes)
+        window.localStorage.setItem(STORE_KEY, toBase64(bytes));
+      else
+        window.localStorage.removeItem(STORE_KEY);
+    } catch (error) {
+      console.warn('The game in progress could not be kept: ' + error);
+    }
+  };
+
+  function keptGame() {
+    var text = null;
+    try {
+      text = window.localStorage.getItem(STORE_KEY);
+    } catch (error) {
+      return null;
+    }
+    if (text === null)
+      return null;
+    try {
+      return fromBase64(text);
+    } catch (error) {
+      try {
+        window.localStorage.removeItem(STORE_KEY);
+      } catch (ignored) {
+        // nothing more to lose
+      }
+      showNotice('The saved game could not be read: a new game was dealt.');
+      return null;
+    }
+  }
+
+  // ---- the start ----
+
+  Module.preRun = [].concat(Module.preRun || [], [function () {
+    ENV.XDG_STATE_HOME = STATE_DIR;
+    var asked = addressDeal();
+    if (asked)
+      forgetAddressDeal();
+    if (asked && asked.bad !== undefined) {
+      badNumberNotice(asked.bad);
+      asked = { number: randomNumber() };
+    }
+    if (asked) {
+      ENV.KLONDIKE_DEAL = String(asked.number);
+      return;
+    }
+    ENV.KLONDIKE_RANDOM_DEAL = String(randomNumber());
+    var bytes = keptGame();
+    if (bytes) {
+      FS.mkdirTree(STATE_DIR + '/klondike');
+      FS.writeFile(SAVED_GAME, bytes);
+    }
+  }]);
+
+  // ---- what the page asks of the game ----
+
+  function playing() {
+    return Module.calledRun && typeof Module._webCommand === 'function' &&
+      !(window.klondike && window.klondike.ended);
+  }
+
+  function command(which, argument) {
+    if (playing())
+      Module._webCommand(which, argument || 0);
+  }
+
+  function newDeal() {
+    if (playing()) {
+      Module._webPressButton(NEW_DEAL_BUTTON, 1);
+      Module._webPressButton(NEW_DEAL_BUTTON, 0);
+    }
+  }
+
+  window.addEventListener('hashchange', function () {
+    var asked = addressDeal();
+    if (!asked)
+      return;
+    forgetAddressDeal();
+    if (asked.bad !== undefined) {
+      badNumberNotice(asked.bad);
+      asked = { number: randomNumber() };
+    }
+    command(COMMAND.deal, asked.number);
+  });
+
+  function fallbackCopy(text) {
+    var field = document.createElement('textarea');
+    field.value = text;
+    field.setAttribute('readonly', '');
+    field.style.position = 'fixed';
+    field.style.opacity = '0';
+    document.body.appendChild(field);
+    field.select();
+    var copied = false;
+    try {
+      copied = document.execCommand('copy');
+    } catch (error) {
+      copied = false;
+    }
+    document.body.removeChild(field);
+    return copied;
+  }
+
+  function copyLink() {
+    if (!state)
+      return;
+    var link = linkTo(state.deal);
+    function copied() { showNotice('Link to deal ' + state.deal + ' copied.', 4); }
+    function byHand() {
+      if (fallbackCopy(link))
+        copied();
+      else
+        showNotice('The link to this deal: ' + link);
+    }
+    function toClipboard() {
+      if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(link).then(copied, byHand);
+      else
+        byHand();
+    }
+    if (navigator.share) {
+      navigator.share({ title: 'Klondike, deal ' + state.deal, url: link }).catch(function (error) {
+        // the player closed the sheet: nothing to do
+        if (!error || error.name !== 'AbortError')
+          toClipboard();
+      });
+    } else {
+      toClipboard();
+    }
+  }
+
+  // A click or a tap; the canvas keeps the keyboard's focus.
+  function onPress(id, action) {
+    var button = element(id);
+    if (!button)
+      return;
+    button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
+    button.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+    button.addEventListener('click', function (event) {
+      event.preventDefault();
+      action();
+    });
+  }
+  onPress('undo', function () { command(COMMAND.undo); });
+  onPress('redo', function () { command(COMMAND.redo); });
+  onPress('restart', function () { command(COMMAND.restart); });
+  onPress('copy-link', copyLink);
+  onPress('won-new-deal', newDeal);
+  onPress('won-restart', function () { command(COMMAND.restart); });
+})();
