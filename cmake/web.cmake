@@ -72,6 +72,16 @@ add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/sw.js"
   COMMENT "Writing the offline worker")
 add_custom_target(webpage ALL DEPENDS "${KLONDIKE_PAGE_DIR}/sw.js")
 
+# The game's link options for a test program of the browser build (the
+# corpus games here, the long run in bench/), with the tests' doubles of
+# SDL's ticks, delay, updates and blits in front of SDL's.
+set(KLONDIKE_WEB_TEST_LINK_OPTIONS
+  "-sASYNCIFY" "-sASYNCIFY_STACK_SIZE=65536" "-sASYNCIFY_IGNORE_INDIRECT=1"
+  "-sSTB_IMAGE=1" "-sEXIT_RUNTIME=1" "-sENVIRONMENT=web" "-sALLOW_MEMORY_GROWTH=1"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_stbi_load_from_memory,_stbi_image_free"
+  "-Wl,--wrap=SDL_SetColorKey,--wrap=SDL_Delay,--wrap=SDL_GetTicks,--wrap=SDL_UpdateRect,--wrap=SDL_UpperBlit"
+  "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js")
+
 # The browser test: the page in headless Chromium (tests/web). It skips only
 # where Chromium cannot start.
 if(KLONDIKE_TESTS)
@@ -96,4 +106,39 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_deal
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/deal.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_deal PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+
+  # The same game in the browser: every game of the fuzz corpus played by
+  # the page's game library, in a page of its own (build/web/corpus), prints
+  # its recorded transcript (tests/web/corpusGame.cpp, sameGame.test.mjs).
+  # The test doubles of the other builds' tests stand in front of SDL's
+  # ticks, delay, updates and blits; the update is passed on to the page's.
+  set(KLONDIKE_CORPUS_DIR "${CMAKE_BINARY_DIR}/corpus")
+  add_executable(corpusgame
+    ${CMAKE_SOURCE_DIR}/tests/web/corpusGame.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/testSupport.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/invariants.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/stressInvariants.cpp
+    ${CMAKE_SOURCE_DIR}/tests/stress/stressDriver.cpp
+    ${CMAKE_SOURCE_DIR}/tests/stress/blitWatch.cpp)
+  set_target_properties(corpusgame PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON
+    OUTPUT_NAME corpusGame SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${KLONDIKE_CORPUS_DIR}")
+  target_include_directories(corpusgame PRIVATE
+    ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/stress ${CMAKE_SOURCE_DIR}/fuzz)
+  target_compile_options(corpusgame PRIVATE -Wall -Wextra)
+  target_link_libraries(corpusgame PRIVATE klondikegame)
+  target_link_options(corpusgame PRIVATE ${KLONDIKE_WEB_TEST_LINK_OPTIONS}
+    "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/fuzz/corpus@/corpus"
+    "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/tests/data/transcripts@/transcripts")
+  file(GLOB _klondikeCorpusFiles CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/fuzz/corpus/*" "${CMAKE_SOURCE_DIR}/tests/data/transcripts/*")
+  set_property(TARGET corpusgame APPEND PROPERTY LINK_DEPENDS
+    "${CMAKE_SOURCE_DIR}/platform/web.js" ${_klondikeCorpusFiles})
+  if(_klondikeNodePath)
+    set_property(TARGET corpusgame PROPERTY RULE_LAUNCH_LINK
+      "${CMAKE_COMMAND} -E env NODE_PATH=${_klondikeNodePath}")
+  endif()
+  add_test(NAME web_same_game
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/sameGame.test.mjs"
+            "${KLONDIKE_CORPUS_DIR}" "${CMAKE_SOURCE_DIR}")
+  set_tests_properties(web_same_game PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 endif()

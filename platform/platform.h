@@ -41,6 +41,11 @@ void platformYield();
    ignore colour keys. */
 void platformPrepareKeyedSurface(SDL_Surface *surface);
 
+/* web.cpp (browser only): a display update; a partial one (a step of a
+   slide) waits until the browser has painted it. SDL_UpdateRect of the
+   browser's build leads here (webUpdateRect.cpp). */
+void webUpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width, Uint32 height);
+
 /* displayLoss.cpp (desktop only): from here on, the desktop's display going
    away under the game (its X server) ends the game at once, with a failure
    status, instead of through the exit handler. */

@@ -268,10 +268,15 @@ EM_ASYNC_JS(void, waitForDisplayFrame, (), {
 extern "C" void __real_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width,
                                       Uint32 height);
 
-extern "C" void __wrap_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width,
-                                      Uint32 height)
+/* The wait then ends with a sleep: a wake-up from the display frame's wait
+   alone is not the runtime's own, and should the game end before it next
+   sleeps (START queued behind a slide), the page would never learn that it
+   ended (no exit, no exit handler) or would see the exit as an error. */
+void webUpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width, Uint32 height)
 {
     __real_SDL_UpdateRect(surface, x, y, width, height);
-    if (width < (Uint32)surface->w || height < (Uint32)surface->h)
+    if (width < (Uint32)surface->w || height < (Uint32)surface->h) {
         waitForDisplayFrame();
+        emscripten_sleep(0);
+    }
 }

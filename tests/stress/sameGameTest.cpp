@@ -75,11 +75,22 @@ TEST_P(SameGame, printsTheRecordedTranscript)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, SameGame,
-                         // two games won to the last card, one given up
-                         ::testing::Values("game-00", "game-03", "game-05"),
+// Every game of the corpus: the button games, and where there is a pointer
+// (not on the console) the same games played with the mouse.
+const char *const CORPUS_GAMES[] = {
+    "game-00", "game-01", "game-02", "game-03", "game-04", "game-05", "game-06", "game-07",
+#ifndef KLONDIKE_PLATFORM_CONSOLE
+    "pointer-game-00", "pointer-game-01", "pointer-game-02", "pointer-game-03",
+    "pointer-game-04", "pointer-game-05", "pointer-game-06", "pointer-game-07",
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SameGame, ::testing::ValuesIn(CORPUS_GAMES),
                          [](const ::testing::TestParamInfo<const char *> &info) {
-                             return std::string(info.param).replace(4, 1, "");
+                             std::string name = info.param; // game-00 as game00
+                             for (size_t dash; (dash = name.find('-')) != std::string::npos;)
+                                 name.erase(dash, 1);
+                             return name;
                          });
 
 } // namespace

@@ -63,17 +63,24 @@ const char *const BUTTON_NAMES[BUTTON_COUNT] = {
     "up", "up-left", "left", "down-left", "down", "down-right", "right", "up-right", "START",
     "SELECT", "L", "R", "A", "B", "X", "Y", "vol+", "vol-", "click"};
 
+// A type that no event of SDL has.
+#ifdef __EMSCRIPTEN__
+const EventType UNUSED_TYPE = 0x7F00; // the browser's SDL numbers its events its own way
+#else
+const EventType UNUSED_TYPE = SDL_EVENT_RESERVEDA;
+#endif
+
 // Event types other than joystick buttons (a window-system event is left out:
 // SDL copies a message that only a real one has); the game must ignore all but the
 // quit event.
-const Uint8 OTHER_TYPES[16] = {SDL_KEYDOWN,         SDL_KEYUP,         SDL_MOUSEMOTION,
-                               SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_JOYAXISMOTION,
-                               SDL_JOYBALLMOTION,   SDL_JOYHATMOTION,  SDL_ACTIVEEVENT,
-                               SDL_VIDEOEXPOSE,     SDL_VIDEORESIZE,   SDL_USEREVENT,
-                               SDL_USEREVENT + 5,   SDL_NOEVENT,       SDL_EVENT_RESERVEDA,
-                               SDL_QUIT};
+const EventType OTHER_TYPES[16] = {SDL_KEYDOWN,         SDL_KEYUP,         SDL_MOUSEMOTION,
+                                   SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_JOYAXISMOTION,
+                                   SDL_JOYBALLMOTION,   SDL_JOYHATMOTION,  SDL_ACTIVEEVENT,
+                                   SDL_VIDEOEXPOSE,     SDL_VIDEORESIZE,   SDL_USEREVENT,
+                                   SDL_USEREVENT + 5,   SDL_NOEVENT,       UNUSED_TYPE,
+                                   SDL_QUIT};
 
-SDL_Event otherEvent(Uint8 type)
+SDL_Event otherEvent(EventType type)
 {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
@@ -89,7 +96,7 @@ Uint32 pointerTime = 0;
 
 // A key of the desktop keyboard, which the platform layer may turn into a
 // button of the console.
-SDL_Event keyEvent(Uint8 type, int key)
+SDL_Event keyEvent(EventType type, int key)
 {
     SDL_Event e = otherEvent(type);
     e.key.keysym.sym = (SDLKey)key;
@@ -157,7 +164,7 @@ private:
 
     // An event of another type; the pointer's come at a place of the table
     // (or a little beyond it), mostly of the left button, then the right.
-    SDL_Event other(Uint8 type)
+    SDL_Event other(EventType type)
     {
         SDL_Event e = otherEvent(type);
         if (type != SDL_MOUSEMOTION && type != SDL_MOUSEBUTTONDOWN && type != SDL_MOUSEBUTTONUP)
@@ -205,7 +212,7 @@ private:
             (e.jbutton.button == BUTTON_START || e.jbutton.button == BUTTON_SELECT) &&
             in.next() >= (opts.keepGame ? 8 : 64))
             e.jbutton.button = opts.keepGame ? BUTTON_R : BUTTON_B;
-        if (SDL_PushEvent(&e) == 0)
+        if ((opts.deliver && opts.deliver(e)) || SDL_PushEvent(&e) == 0)
             ++queued;
     }
 

@@ -16,12 +16,19 @@
 #include <functional>
 #include <string>
 
+#include <SDL.h>
+
 struct MashOptions {
     // Fill dead slots with a value that is no card after every check.
     bool poison = false;
     // START and SELECT presses nearly all become R presses (otherwise
     // three in four become B presses), so that one game goes on for long.
     bool keepGame = false;
+    // When set, every event of the mash is offered to it before it is
+    // pushed to SDL's queue; it returns true when it has queued the event
+    // itself, by another way in (the browser's long run sends some as real
+    // page events: keys, mouse, the page's buttons).
+    bool (*deliver)(const SDL_Event &event) = nullptr;
 };
 
 class ByteSource {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform.h"
 #include "render.h"
 #include "shell.h"
 
@@ -86,7 +87,11 @@ void __wrap_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 
     updateRects.push_back(UpdateRect{x, y, (Sint32)w, (Sint32)h});
     if (updateRectHook)
         updateRectHook(updateRects.back());
+#ifdef __EMSCRIPTEN__
+    webUpdateRect(s, x, y, w, h); // the browser's own, which lets the page paint a slide
+#else
     __real_SDL_UpdateRect(s, x, y, w, h);
+#endif
 }
 }
 
@@ -192,7 +197,7 @@ Rgb onScreen(int r, int g, int b)
     return Rgb{rr, gg, bb};
 }
 
-SDL_Event buttonEvent(Uint8 type, int button)
+SDL_Event buttonEvent(EventType type, int button)
 {
     SDL_Event event;
     SDL_memset(&event, 0, sizeof event);
@@ -204,7 +209,7 @@ SDL_Event buttonEvent(Uint8 type, int button)
     return event;
 }
 
-SDL_Event mouseButtonEvent(Uint8 type, int button, int x, int y)
+SDL_Event mouseButtonEvent(EventType type, int button, int x, int y)
 {
     SDL_Event event;
     SDL_memset(&event, 0, sizeof event);

@@ -59,11 +59,15 @@ Rgb pixelAt(SDL_Surface *surface, int x, int y);
 // A colour as it lands on the 16-bit screen (565, expanded back as SDL does).
 Rgb onScreen(int r, int g, int b);
 
+// The type of an event: a byte in SDL 1.2, wider in the browser's SDL,
+// whose event numbers are its own.
+typedef decltype(SDL_Event().type) EventType;
+
 // Pushes joystick button events through SDL's queue and handles them with the
 // real dispatch; pushes in batches so the 128-event queue never overflows.
-SDL_Event buttonEvent(Uint8 type, int button);
+SDL_Event buttonEvent(EventType type, int button);
 // Mouse events at a point of the table (in its 320x240 pixels).
-SDL_Event mouseButtonEvent(Uint8 type, int button, int x, int y);
+SDL_Event mouseButtonEvent(EventType type, int button, int x, int y);
 SDL_Event mouseMotionEvent(int x, int y);
 void pushAndDrain(const std::vector<SDL_Event> &events);
 void press(int button);    // down, then drain

@@ -371,3 +371,30 @@ test('START ends the game and the page says so', async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('START pressed while a card slides still ends the game and the page says so', async () => {
+  const { page, errors, player } = await openGame();
+  // the deal of ticks 10 has an ace on column 3, under the cursor
+  await page.evaluate(() => { window.klondikeTicks = 10; });
+  await player.press('Tab');
+  let slideSteps = 0;
+  page.on('console', (message) => {
+    if (/^t=\d+\//.test(message.text()))
+      slideSteps += 1;
+  });
+  // R sends the ace up; Enter (START) comes in the same turn of the page,
+  // so it waits in the queue behind the slide
+  await page.evaluate(() => {
+    for (const [type, key, keyCode] of [['keydown', 'r', 82], ['keyup', 'r', 82],
+      ['keydown', 'Enter', 13], ['keyup', 'Enter', 13]]) {
+      const event = new KeyboardEvent(type, { key, code: key === 'r' ? 'KeyR' : key, bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'keyCode', { value: keyCode, configurable: true });
+      document.dispatchEvent(event);
+    }
+  });
+  await page.waitForFunction(() => window.klondike.ended, undefined, { timeout: 10000 });
+  assert.ok(slideSteps > 0, 'the ace slid before the game ended');
+  assert.equal(await page.evaluate(() => window.klondike.exitStatus), 0);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -13,7 +13,7 @@ import { Player } from './player.mjs';
 export const SKIP = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
 
-function findChromium() {
+export function findChromium() {
   if (process.env.KLONDIKE_CHROMIUM)
     return process.env.KLONDIKE_CHROMIUM;
   for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
