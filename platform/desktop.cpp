@@ -100,15 +100,6 @@ void platformStart()
     startIdleWait(onSdl12Compat());
 }
 
-/* A press queued by a translation (a gamepad's change of direction, the
-   pointer's presses are handed over apart) is paced like the one made in
-   place. */
-static uint8_t queuedByTranslation(const SDL_Event *event)
-{
-    return (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) &&
-           event->jbutton.which == TRANSLATED_JOYSTICK;
-}
-
 /* The runtime shows the table again only when the game updates the screen:
    a window resized or uncovered is given the last picture anew at once. */
 static void showAgain(const SDL_Event *event)
@@ -124,24 +115,12 @@ void platformTranslateEvent(SDL_Event *event)
 {
     showAgain(event);
     notePointerUse(event);
-    uint8_t command;
-    if (takeCommandKey(event, 1, &command)) {
-        runCommand(command, 0);
-        return;
-    }
-    const uint8_t queued = queuedByTranslation(event);
-    if (translateKeyEvent(event) || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
-        paceDirectionEvent(event);
-    beforeDispatch();
+    translateForConsole(event, 1);
 }
 
 uint8_t platformNextEvent(SDL_Event *event)
 {
-    afterDispatch();
-    if (!nextPointerEvent(event))
-        return 0;
-    beforeDispatch();
-    return 1;
+    return nextForConsole(event);
 }
 
 /* Blocks until an event comes or a held direction's first delay is over. */

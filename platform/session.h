@@ -31,6 +31,16 @@ uint8_t prepareSession();
 void beforeDispatch();
 void afterDispatch();
 
+/* The desktop's and the page's input as the console's buttons, around the
+   session: a command key carried out (with ctrlKeys, the desktop's Ctrl
+   keys too), the keyboard, the pointer and a gamepad translated, a
+   direction paced, then the step noted before its dispatch. */
+void translateForConsole(SDL_Event *event, uint8_t ctrlKeys);
+
+/* The next press the last event stands for (the pointer's), with the step
+   noted after the one before and before this one; 0 when there is none. */
+uint8_t nextForConsole(SDL_Event *event);
+
 /* Takes what a deal made since the last call did (a new deal forgets the
    steps; the first deal may be the saved game, given back here). */
 void settleSession();

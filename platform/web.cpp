@@ -74,36 +74,15 @@ static uint8_t takeWebCommand(SDL_Event *event)
     return 1;
 }
 
-/* A press queued by a translation (a gamepad's change of direction) or by
-   the page's buttons is paced like the one made in place. */
-static uint8_t queuedByTranslation(const SDL_Event *event)
-{
-    return (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) &&
-           event->jbutton.which == TRANSLATED_JOYSTICK;
-}
-
 void platformTranslateEvent(SDL_Event *event)
 {
-    uint8_t command;
-    if (takeWebCommand(event))
-        return;
-    if (takeCommandKey(event, 0, &command)) {
-        runCommand(command, 0);
-        return;
-    }
-    const uint8_t queued = queuedByTranslation(event);
-    if (translateKeyEvent(event) || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
-        paceDirectionEvent(event);
-    beforeDispatch();
+    if (!takeWebCommand(event))
+        translateForConsole(event, 0);
 }
 
 uint8_t platformNextEvent(SDL_Event *event)
 {
-    afterDispatch();
-    if (!nextPointerEvent(event))
-        return 0;
-    beforeDispatch();
-    return 1;
+    return nextForConsole(event);
 }
 
 /* 1 undo, 2 redo, 3 the current deal again, 4 the deal numbered argument:
