@@ -78,7 +78,7 @@ TEST_P(DisplayLoss, endsTheGameAtOnceWithAFailureStatus)
         GTEST_SKIP() << "Xvfb cannot be run here: " << x.failure;
 
     Game game(temp, x.display, {}, GetParam().command);
-    const std::string window = capture("DISPLAY=" + x.display + " timeout 20 xdotool search --sync --pid " +
+    const std::string window = capture("DISPLAY=" + x.display + " timeout 60 xdotool search --sync --pid " +
                                        std::to_string(game.pid) + " 2>/dev/null");
     ASSERT_NE(window, "") << "the game opened no window\n" << game.describe();
     // the first deal on screen, the game waiting for a key

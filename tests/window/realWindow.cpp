@@ -217,8 +217,24 @@ std::string Game::describe() const
         text << "exit status " << WEXITSTATUS(status);
     else if (ended && WIFSIGNALED(status))
         text << "killed by signal " << WTERMSIG(status);
-    else
+    else {
+        // where a game that never showed its window waits: each thread's
+        // name, state and kernel wait channel
         text << "still running";
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        std::error_code none;
+        for (const auto &task : std::filesystem::directory_iterator(tasks, none)) {
+            const std::string dir = task.path().string();
+            std::string name = readFile(dir + "/comm");
+            if (!name.empty() && name.back() == '\n')
+                name.pop_back();
+            const std::string stat = readFile(dir + "/stat");
+            const size_t close = stat.rfind(')');
+            text << "\n  thread " << task.path().filename().string() << " " << name << ": state "
+                 << (close != std::string::npos && close + 2 < stat.size() ? stat.substr(close + 2, 1) : "?")
+                 << ", waiting in " << readFile(dir + "/wchan");
+        }
+    }
     text << "\n--- stderr:\n" << readFile(err);
     return text.str();
 }

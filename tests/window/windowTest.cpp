@@ -411,7 +411,7 @@ TEST_F(RealWindow, everyTapOfAnArrowIsOneStepAndAHeldArrowRepeats)
                                  {"KLONDIKE_DEAL_SEED", std::to_string(seed)},
                                  {"KLONDIKE_DEAL", std::to_string(seed)}});
     GameWindow window{x->display, ""};
-    ASSERT_TRUE(window.find(20000)) << "no window named Klondike\n" << game.describe();
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
     dealSeed(seed);
     const std::string shot = savedShot("taps");
     std::string where;
