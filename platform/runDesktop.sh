@@ -157,7 +157,9 @@ if [ -n "$compat" ]; then
     window="$(dirname "$game")/libklondikewindow.so"
     if [ -e "$window" ]; then
         # A game built with AddressSanitizer needs its runtime loaded first.
-        asan="$(ldd "$game" 2>/dev/null | awk '/libasan/ { print $3; exit }')"
+        # (awk reads ldd's list to its end: leaving early could kill ldd by
+        # a broken pipe, which pipefail would make this script's silent end.)
+        asan="$(ldd "$game" 2>/dev/null | awk '/libasan/ && !found { print $3; found = 1 }')"
         export LD_PRELOAD="${asan:+$asan:}$window${LD_PRELOAD:+:$LD_PRELOAD}"
     fi
 else

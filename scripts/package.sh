@@ -29,7 +29,9 @@ deb="$dir/klondike-handheld_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { echo "package: cpack made no $deb" >&2; exit 1; }
 echo "=== lintian $(basename "$deb")" >&2
 lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' >&2 || true
-if lintian "$deb" 2>/dev/null | grep -q '^E: '; then
+# (grep reads the whole report: with -q it could stop at the first error,
+# and pipefail would then take lintian's broken pipe for no error at all)
+if lintian "$deb" 2>/dev/null | grep '^E: ' >/dev/null; then
     echo "package: lintian reports errors" >&2
     exit 1
 fi
