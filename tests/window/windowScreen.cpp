@@ -111,9 +111,9 @@ bool GameWindow::find(int ms)
     while (nowMs() < deadline) {
         // (a title that is not Latin-1 is kept as UTF-8, which xdotool's
         // search by name does not read: then by the program's name)
-        std::string found = xdotool("search --name '^Klondike'");
+        std::string found = xdotool("search --onlyvisible --name '^Klondike'");
         if (found.empty())
-            found = xdotool("search --classname '^klondike$'");
+            found = xdotool("search --onlyvisible --classname '^klondike$'");
         if (!found.empty()) {
             id = found.substr(0, found.find('\n'));
             xdotool("windowfocus " + id);
