@@ -30,26 +30,8 @@ game="$build/klondike"
 window="$build/libklondikewindow.so"
 probe="$build/bench/libklondikefirstframe.so"
 
-tmp="$(mktemp -d)"
-xvfb=""
-cleanup() {
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-# -noreset: the server would reset when each run's game, its last client,
-# goes, and a run starting meanwhile could not connect.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 150); do
-    grep -q . "$tmp/display" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q . "$tmp/display" || { echo "desktopWindow.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+. "$root/bench/benchXvfb.sh"
+startXvfb desktopWindow.sh 1920x1080x24
 export SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER KLONDIKE_SCALE KLONDIKE_ACCELERATED SDL12COMPAT_WINDOW_SCALING \
     SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
@@ -82,7 +64,7 @@ measure() {
     local game_pid
     read -r game_pid frame <"$tmp/frame"
     local id
-    id="$(xdotool search --name '^Klondike$' 2>/dev/null | head -n 1)"
+    id="$(xdotool search --onlyvisible --classname '^klondike$' 2>/dev/null | sed -n 1p)"
     if [ -n "$id" ]; then
         xdotool windowfocus "$id" 2>/dev/null || true
         xdotool key --delay 120 Right Right l l Tab 2>/dev/null || true

@@ -34,29 +34,8 @@ if [ "${#peer[@]}" -eq 0 ] && [ -x /usr/games/sol ]; then
 fi
 [ "${peer[0]-}" = none ] && peer=()
 
-tmp="$(mktemp -d)"
-xvfb=""
-running=""
-cleanup() {
-    if [ -n "$running" ]; then
-        kill "$running" 2>/dev/null || true
-        wait "$running" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 150); do
-    grep -q . "$tmp/display" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q . "$tmp/display" || { echo "idle.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+. "$root/bench/benchXvfb.sh"
+startXvfb idle.sh 1280x1024x24
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER KLONDIKE_SCALE SDL12COMPAT_WINDOW_SCALING
 
@@ -100,13 +79,16 @@ measure() {
 
 # Starts a command, waits for its window, lets it settle and measures it.
 run() {
-    local name="$1" title="$2"
-    shift 2
+    local name="$1" title="$2" class="$3"
+    shift 3
     "$@" >"$tmp/out" 2>"$tmp/err" &
     running=$!
     local id=""
     for _ in $(seq 200); do
-        id="$(xdotool search --name "$title" 2>/dev/null | head -n 1 || true)"
+        # (the game's title, with its deal number, is UTF-8, which xdotool's
+        # search by name does not read: the game is found by its class)
+        id="$(xdotool search --onlyvisible --name "$title" 2>/dev/null | sed -n 1p || true)"
+        [ -n "$id" ] || id="$(xdotool search --onlyvisible --classname "$class" 2>/dev/null | sed -n 1p || true)"
         [ -n "$id" ] && break
         sleep 0.1
     done
@@ -127,9 +109,9 @@ run() {
 }
 
 printf '| Program (%s s idle in its window) | Wake-ups a second, all threads | Processor time | Threads |\n|---|---:|---:|---:|\n' "$seconds"
-run klondike '^Klondike$' bash "$root/platform/runDesktop.sh" "$build/klondike"
+run klondike '^Klondike$' '^klondike$' bash "$root/platform/runDesktop.sh" "$build/klondike"
 # classic SDL 1.2 (no sdl12-compat): its wait can only poll
-run "klondike, classic SDL 1.2" '^Klondike$' env LD_PRELOAD="$build/libklondikewindow.so" "$build/klondike"
+run "klondike, classic SDL 1.2" '^Klondike$' '^klondike$' env LD_PRELOAD="$build/libklondikewindow.so" "$build/klondike"
 if [ "${#peer[@]}" -gt 0 ]; then
-    run "$(basename "${peer[0]}")" 'Klondike|Solitaire|AisleRiot' "${peer[@]}"
+    run "$(basename "${peer[0]}")" 'Klondike|Solitaire|AisleRiot' '^sol$' "${peer[@]}"
 fi

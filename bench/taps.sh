@@ -26,39 +26,18 @@ if [ -z "$build" ]; then
 fi
 counter="${counter:-$build/bench/libklondikestepcounter.so}"
 
-tmp="$(mktemp -d)"
-xvfb=""
-game=""
-cleanup() {
-    if [ -n "$game" ]; then
-        kill "$game" 2>/dev/null || true
-        wait "$game" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 150); do
-    grep -q . "$tmp/display" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q . "$tmp/display" || { echo "taps.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+. "$root/bench/benchXvfb.sh"
+startXvfb taps.sh 1280x1024x24
 export SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER KLONDIKE_SCALE SDL12COMPAT_WINDOW_SCALING
 
 echo 0 >"$tmp/steps"
 KLONDIKE_STEP_FILE="$tmp/steps" LD_PRELOAD="$counter" \
     bash "$root/platform/runDesktop.sh" "$build/klondike" >/dev/null 2>"$tmp/err" &
-game=$!
+running=$!
 id=""
 for _ in $(seq 200); do
-    id="$(xdotool search --name '^Klondike$' 2>/dev/null | head -n 1 || true)"
+    id="$(xdotool search --onlyvisible --classname '^klondike$' 2>/dev/null | sed -n 1p || true)"
     [ -n "$id" ] && break
     sleep 0.1
 done
