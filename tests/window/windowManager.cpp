@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -47,6 +48,11 @@ bool managed(const std::string &display)
 
 WindowManager::WindowManager(const std::string &display, const std::string &configHome)
 {
+    // openbox reads its fonts at start: where fontconfig's cache is missing
+    // or stale (a machine just set up) it started without managing the
+    // game's window for over a minute. The cache is brought up to date
+    // first, which takes a moment only when it was not.
+    std::system("fc-cache >/dev/null 2>&1");
     pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_RDWR);
