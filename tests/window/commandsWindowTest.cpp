@@ -58,22 +58,8 @@ std::string titleOf(const GameWindow &window, const std::string &expected, int m
     return title;
 }
 
-class CommandsWindow : public ::testing::Test {
+class CommandsWindow : public WindowFixture {
 protected:
-    TempDir temp;
-    std::unique_ptr<Xserver> x;
-
-    void SetUp() override
-    {
-        const std::string missing = ensureTools();
-        if (!missing.empty())
-            GTEST_SKIP() << "Xvfb cannot be run here: " << missing;
-        x.reset(new Xserver());
-        if (!x->failure.empty())
-            GTEST_SKIP() << "Xvfb cannot be run here: " << x->failure;
-        ASSERT_TRUE(startSystem());
-    }
-
     void expectWindowShowsOurScreen(const GameWindow &window, const std::string &name, const std::string &after)
     {
         std::string where;

@@ -181,10 +181,8 @@ std::pair<int, int> sizeOf(const GameWindow &window)
     return {value("WIDTH"), value("HEIGHT")};
 }
 
-class PointerWindow : public ::testing::Test {
+class PointerWindow : public WindowFixture {
 protected:
-    TempDir temp;
-    std::unique_ptr<Xserver> x;
     std::unique_ptr<WindowManager> manager;
 
     // A window manager on the display, or the test skips saying why not.
@@ -194,17 +192,6 @@ protected:
         return manager->failure.empty();
     }
 
-    void SetUp() override
-    {
-        std::string why = ensureTools();
-        if (why.empty()) {
-            x.reset(new Xserver());
-            why = x->failure;
-        }
-        if (!why.empty())
-            GTEST_SKIP() << "Xvfb cannot be run here: " << why;
-        ASSERT_TRUE(startSystem());
-    }
     void TearDown() override
     {
         fixedTicks.clear();

@@ -204,3 +204,15 @@ RunOfTwo findRunOfTwo()
     }
     return run;
 }
+
+void WindowFixture::SetUp()
+{
+    std::string why = ensureTools();
+    if (why.empty()) {
+        x.reset(new Xserver());
+        why = x->failure;
+    }
+    if (!why.empty())
+        GTEST_SKIP() << "Xvfb cannot be run here: " << why;
+    ASSERT_TRUE(startSystem());
+}

@@ -6,10 +6,14 @@
 
 #include <SDL.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "realWindow.h"
 #include "rules.h"
 #include "testSupport.h"
 
@@ -76,3 +80,13 @@ struct RunOfTwo {
     int s = -1, t = -1, u = -1;
 };
 RunOfTwo findRunOfTwo();
+
+// A real-window test: an X server of its own and the game's system started,
+// or the test skipped saying why the server cannot run.
+class WindowFixture : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::unique_ptr<Xserver> x;
+
+    void SetUp() override;
+};

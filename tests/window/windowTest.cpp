@@ -103,22 +103,8 @@ Card recognise(const Frame &frame, int16_t x, int16_t y, int *closest = nullptr)
 
 std::string cardName(Card c) { return "kind " + std::to_string(c.kind) + " num " + std::to_string(c.num); }
 
-class RealWindow : public ::testing::Test {
+class RealWindow : public WindowFixture {
 protected:
-    TempDir temp;
-    std::unique_ptr<Xserver> x;
-
-    void SetUp() override
-    {
-        const std::string missing = ensureTools();
-        if (!missing.empty())
-            GTEST_SKIP() << "Xvfb cannot be run here: " << missing;
-        x.reset(new Xserver());
-        if (!x->failure.empty())
-            GTEST_SKIP() << "Xvfb cannot be run here: " << x->failure;
-        ASSERT_TRUE(startSystem());
-    }
-
     void expectHandOver(Game &game)
     {
         ASSERT_TRUE(game.waitEnd(15000)) << game.describe();
