@@ -125,23 +125,6 @@ bool deliverAsPage(const SDL_Event &e)
 
 namespace {
 
-class RandomBytes : public ByteSource {
-public:
-    RandomBytes(uint32_t seed, unsigned long count) : engine(seed), left(count) {}
-    uint8_t next() override
-    {
-        if (left == 0)
-            return 0;
-        --left;
-        return (uint8_t)(engine() >> 24);
-    }
-    bool exhausted() const override { return left == 0; }
-
-private:
-    std::mt19937 engine;
-    unsigned long left;
-};
-
 // The soak's kinds of start, in turn.
 struct Kind {
     bool lateGame, poison, keepGame;

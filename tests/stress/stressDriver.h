@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 
 #include <SDL.h>
@@ -37,6 +38,24 @@ public:
     // The next byte; exhausted() once no more are left (then 0 is returned).
     virtual uint8_t next() = 0;
     virtual bool exhausted() const = 0;
+};
+
+// A given count of random bytes, the same for the same seed.
+class RandomBytes : public ByteSource {
+public:
+    RandomBytes(uint32_t seed, unsigned long count) : engine(seed), left(count) {}
+    uint8_t next() override
+    {
+        if (left == 0)
+            return 0;
+        --left;
+        return (uint8_t)(engine() >> 24);
+    }
+    bool exhausted() const override { return left == 0; }
+
+private:
+    std::mt19937 engine;
+    unsigned long left;
 };
 
 struct MashResult {

@@ -13,23 +13,6 @@
 
 namespace {
 
-class RandomBytes : public ByteSource {
-public:
-    RandomBytes(uint32_t seed, unsigned long count) : engine(seed), left(count) {}
-    uint8_t next() override
-    {
-        if (left == 0)
-            return 0;
-        --left;
-        return (uint8_t)(engine() >> 24);
-    }
-    bool exhausted() const override { return left == 0; }
-
-private:
-    std::mt19937 engine;
-    unsigned long left;
-};
-
 // Standard output to /dev/null for as long as it lives.
 class Silence {
 public:
