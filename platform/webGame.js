@@ -83,9 +83,10 @@
     noticeTimer = setTimeout(function () { notice.hidden = true; }, (seconds || 20) * 1000);
   }
 
+  // (the address's text quoted no longer than a number can be)
   function badNumberNotice(text) {
-    showNotice('"' + text + '" is not a deal number (a whole number from 0 to 4294967295): ' +
-      'here is a random deal instead.');
+    var shown = text.length > 12 ? text.slice(0, 11) + '\u2026' : text;
+    showNotice('"' + shown + '" is not a deal number (0 to 4294967295): here is a random deal.');
   }
 
   function clock(seconds) {
@@ -304,4 +305,11 @@
   onPress('copy-link', copyLink);
   onPress('won-new-deal', newDeal);
   onPress('won-restart', function () { command(COMMAND.restart); });
+  // a notice goes when it is tapped (where there was no other room for it,
+  // it stands over the page's buttons)
+  if (notice)
+    notice.addEventListener('click', function () {
+      clearTimeout(noticeTimer);
+      notice.hidden = true;
+    });
 })();
