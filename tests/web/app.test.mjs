@@ -18,7 +18,7 @@ import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 
-import { startBrowser, openGame } from './browserPage.mjs';
+import { startBrowser, openGame, settledLayout } from './browserPage.mjs';
 import { PointerPlayer, STOCK } from './pointerPlayer.mjs';
 import { serve } from '../../web/serve.mjs';
 import { PAGE_FILES } from '../../web/pageFiles.mjs';
@@ -168,7 +168,8 @@ test('a new build takes over at once between games, at the next load during one,
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
     await waitUntil('the third build to wait', () => page.evaluate(() =>
       navigator.serviceWorker.getRegistration().then((r) => r.waiting !== null)));
-    await page.waitForTimeout(500);
+    await waitUntil('the page to hold the third build back', () => page.evaluate(() =>
+      window.klondike.newBuild === 'waiting for the next load'));
     assert.equal(await page.evaluate(() => window.sameLoad), true, 'the game is not reloaded under the player');
     assert.equal((await new PointerPlayer(page).state()).isDeck, 1, 'the game goes on');
     assert.deepEqual((await cacheNames(page)).sort(), [`klondike-${second}`, `klondike-${third}`].sort());
@@ -278,10 +279,37 @@ function decodePng(png) {
 // [width, height, device pixel ratio]: from the smallest window up, phones
 // on their side and upright, desktop windows.
 const WINDOWS = [
-  [320, 240, 1], [320, 240, 2], [400, 300, 1], [480, 320, 1.5], [500, 400, 2], [568, 320, 2],
-  [640, 360, 3], [667, 375, 2], [844, 390, 3], [390, 844, 3], [360, 640, 3], [768, 1024, 2],
-  [1000, 600, 1], [1280, 720, 1.25], [1920, 1080, 1],
+  [320, 240, 1], [320, 240, 2], [320, 240, 3], [400, 300, 1], [480, 320, 1], [480, 320, 1.5], [500, 400, 2],
+  [568, 320, 1], [568, 320, 2], [640, 360, 1], [640, 360, 3], [667, 375, 2], [844, 390, 1], [844, 390, 2],
+  [844, 390, 3], [390, 844, 3], [360, 640, 3], [768, 1024, 2], [1000, 600, 1], [1280, 720, 1.25],
+  [1920, 1080, 1],
 ];
+
+// What the page shows besides the table, each brought on as the page
+// brings it on, with the longest words it has: [what, how, the element,
+// the page's buttons it stands for meanwhile].
+const WON = { deal: 4294967295, moves: 999, seconds: 5999, won: true, canUndo: true, canRedo: false };
+const EXTRAS = [
+  ['the won banner', (page) => page.evaluate((state) => window.klondikeState(state), WON), 'won',
+    ['new-deal', 'peek', 'restart']],
+  ['the bad-deal notice', (page) => page.evaluate(() => { location.hash = '#deal=abc'; }), 'deal-notice', []],
+];
+
+// Where everything the page shows lies: the table, every button shown, the
+// banner and the notice when shown.
+function layoutNow() {
+  const rect = (e) => e.getBoundingClientRect().toJSON();
+  const shown = (e) => e.checkVisibility({ visibilityProperty: true });
+  return {
+    canvas: rect(document.getElementById('canvas')),
+    buttons: [...document.querySelectorAll('button')].filter(shown).map((b) => ({ id: b.id, ...rect(b) })),
+    extras: ['won', 'deal-notice'].map((id) => document.getElementById(id)).filter(shown)
+      .map((e) => ({ id: e.id, ...rect(e) })),
+    scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+  };
+}
+const apart = (a, b) => a.left >= b.right - 0.01 || b.left >= a.right - 0.01 || a.top >= b.bottom - 0.01 ||
+  b.top >= a.bottom - 0.01;
 
 test('every window from 320x240 up shows the whole table, in whole screen pixels, and every button', async () => {
   for (const [width, height, ratio] of WINDOWS) {
@@ -336,6 +364,39 @@ test('every window from 320x240 up shows the whole table, in whole screen pixels
           if (shot.at(x0 + x, y0 + y) !== shot.at(x0 + x - (x % n), y0 + y - (y % n)))
             wrong += 1;
       assert.equal(wrong, 0, `${what}: every table pixel is ${n} x ${n} screen pixels`);
+    }
+    // the banner and a notice: the table as large as without them, and
+    // everything in the window, none of it over another
+    const pageButtons = layout.buttons.map((b) => b.id);
+    console.log(`# ${what}: the table ${+canvas.width.toFixed(2)} x ${+canvas.height.toFixed(2)}`);
+    for (const [extra, bringOn, id, standsFor] of EXTRAS) {
+      const state = `${what} with ${extra}`;
+      await bringOn(page);
+      await page.waitForFunction((i) => !document.getElementById(i).hidden, id);
+      await settledLayout(page);
+      const now = await page.evaluate(layoutNow);
+      const devicePixels = (r) => [r.width, r.height].map((v) => Math.round(v * ratio));
+      assert.deepEqual(devicePixels(now.canvas), devicePixels(canvas), `${state}: the table as large as without`);
+      assert.ok(inside(now.canvas), `${state}: the table lies in the window: ${JSON.stringify(now.canvas)}`);
+      assert.deepEqual(now.extras.map((e) => e.id), [id], `${state}: shown`);
+      assert.deepEqual(now.buttons.map((b) => b.id).filter((b) => !b.startsWith('won-')),
+        pageButtons.filter((b) => !standsFor.includes(b)), `${state}: the page's buttons shown`);
+      const things = [...now.buttons.filter((b) => !b.id.startsWith('won-')), ...now.extras];
+      for (const thing of [...now.buttons, ...now.extras]) {
+        assert.ok(inside(thing), `${state}: ${thing.id} lies in the window: ${JSON.stringify(thing)}`);
+        assert.ok(apart(thing, now.canvas), `${state}: ${thing.id} is not on the table`);
+      }
+      for (const button of now.buttons)
+        assert.ok(button.width >= 44 && button.height >= 44, `${state}: ${button.id} is ${button.width}x${button.height}`);
+      for (let i = 0; i < things.length; ++i)
+        for (let j = i + 1; j < things.length; ++j)
+          assert.ok(apart(things[i], things[j]), `${state}: ${things[i].id} and ${things[j].id} overlap: ` +
+            `${JSON.stringify(things[i])} ${JSON.stringify(things[j])}`);
+      assert.deepEqual(now.scroll, [width, height], `${state}: nothing to scroll`);
+      console.log(`# ${state}: the table ${+now.canvas.width.toFixed(2)} x ${+now.canvas.height.toFixed(2)}, ${id} ` +
+        `${now.extras[0].width.toFixed(1)} x ${now.extras[0].height.toFixed(1)} at ${now.extras[0].left.toFixed(1)},${now.extras[0].top.toFixed(1)}`);
+      if (id === 'won')
+        await page.evaluate((state) => window.klondikeState({ ...state, won: false }), WON);
     }
     // a tap (or a click) still lands where it is aimed
     assert.ok(await tapTurnsCard(page), `${what}: the stock turns a card`);
@@ -438,11 +499,14 @@ test('the fullscreen button fills the screen, and is not shown in the installed 
   assert.ok(await button.isVisible(), 'shown in a browser tab');
   const rect = await box(page, '#fullscreen');
   assert.ok(rect.width >= 44 && rect.height >= 44);
+  // (the browser sets document.fullscreenElement a little before it tells
+  // the page: the button's state is what the page reports once told)
   await button.click();
-  await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
-  assert.equal(await button.getAttribute('aria-pressed'), 'true');
+  await page.waitForFunction(() => document.getElementById('fullscreen').getAttribute('aria-pressed') === 'true');
+  assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true);
   await button.click();
-  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.waitForFunction(() => document.getElementById('fullscreen').getAttribute('aria-pressed') === 'false');
+  assert.equal(await page.evaluate(() => document.fullscreenElement), null);
   await game.close();
 
   const app = await openGame(browser, url, {

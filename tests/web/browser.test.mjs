@@ -108,8 +108,7 @@ test('the page loads without errors and shows the first deal with the cursor on 
 test('the table scales by whole factors to fit the window', async () => {
   for (const [viewport, scale] of [[{ width: 1400, height: 900 }, 3], [{ width: 700, height: 1100 }, 2],
     [{ width: 480, height: 320 }, 1]]) {
-    const page = await browser.newPage({ viewport });
-    await page.goto(url);
+    const { page } = await openGame(viewport);
     const [box, controls] = await page.evaluate(() => ['canvas', 'controls'].map((id) =>
       document.getElementById(id).getBoundingClientRect().toJSON()));
     assert.deepEqual([box.width, box.height], [320 * scale, 240 * scale], JSON.stringify(viewport));

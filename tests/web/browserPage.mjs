@@ -108,6 +108,7 @@ export async function openGame(browser, url, { viewport = { width: 1000, height:
   await page.goto(url);
   await page.waitForFunction(() => window.klondike && window.klondike.firstFrameMs !== null,
     undefined, { timeout: 20000 });
+  await settledLayout(page);
   return {
     page, errors, player: new Player(page),
     async close() {
@@ -116,6 +117,27 @@ export async function openGame(browser, url, { viewport = { width: 1000, height:
         await owner.close();
     },
   };
+}
+
+// Resolves once the page's layout has settled: the table, the controls and
+// the banner and notices lie where they lay an animation frame before.
+// Returns the boxes of the elements named (ids), as they then lie.
+export function settledLayout(page, ids = []) {
+  return page.waitForFunction((named) => new Promise((resolve) => {
+    const boxes = () => JSON.stringify(['canvas', 'controls', 'extras', ...named].map((id) =>
+      document.getElementById(id).getBoundingClientRect().toJSON()));
+    let last = null;
+    const frame = () => {
+      const now = boxes();
+      if (now === last)
+        resolve(Object.fromEntries(named.map((id) => [id, document.getElementById(id).getBoundingClientRect().toJSON()])));
+      else {
+        last = now;
+        requestAnimationFrame(frame);
+      }
+    };
+    requestAnimationFrame(frame);
+  }), ids, { timeout: 10000 }).then((handle) => handle.jsonValue());
 }
 
 // The canvas's pixels in a rectangle, as [r, g, b] triples, row by row.

@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { startBrowser, openGame } from './browserPage.mjs';
+import { startBrowser, openGame, settledLayout } from './browserPage.mjs';
 import { PointerPlayer } from './pointerPlayer.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -80,15 +80,12 @@ async function waitShown(page, what, check, timeout = 10000) {
   }
 }
 
-// A page button, clicked or tapped in its middle; the game has taken it
-// once the player settles.
-async function push(game, id, touch) {
+// A page button, clicked or tapped in its middle (where it lies once the
+// layout has settled, or at `at`); the game has taken it once the player
+// settles.
+async function push(game, id, touch, at) {
   const { page } = game;
-  const box = await page.evaluate((i) => {
-    const element = document.getElementById(i);
-    element.scrollIntoView({ block: 'nearest' });
-    return element.getBoundingClientRect().toJSON();
-  }, id);
+  const box = at || (await settledLayout(page, [id]))[id];
   const x = box.left + box.width / 2, y = box.top + box.height / 2;
   if (touch)
     await page.touchscreen.tap(x, y);
@@ -204,20 +201,29 @@ test('Undo, Redo and Restart, with the mouse and with a finger', async () => {
 });
 
 test('every button of the page is big enough for a finger and lies off the table', async () => {
-  for (const phone of [PHONE, PHONE_ON_ITS_SIDE]) {
+  // [the buttons shown, and with the banner: its own, standing for the
+  // page's New deal and Restart (and Peek, with nothing left to peek at)]
+  const cases = [
+    [false, ['new-deal', 'peek', 'volume-down', 'volume-up', 'undo', 'redo', 'restart', 'copy-link']],
+    [true, ['volume-down', 'volume-up', 'undo', 'redo', 'copy-link', 'won-new-deal', 'won-restart']],
+  ];
+  for (const [phone, [won, expected]] of [PHONE, PHONE_ON_ITS_SIDE].flatMap((p) => cases.map((c) => [p, c]))) {
     const game = await open({ touch: true, phone });
+    if (won)
+      await game.page.evaluate(() => window.klondikeState({ deal: 4294967295, moves: 999, seconds: 5999, won: true,
+        canUndo: true, canRedo: false }));
+    await settledLayout(game.page);
     const boxes = await game.page.evaluate(() => {
-      document.getElementById('won').hidden = false; // the banner's buttons too
       const rect = (e) => e.getBoundingClientRect().toJSON();
       return {
         canvas: rect(document.getElementById('canvas')),
-        buttons: Array.from(document.querySelectorAll('button')).map((b) => ({ id: b.id, ...rect(b) })),
+        buttons: Array.from(document.querySelectorAll('button')).filter((b) => b.checkVisibility())
+          .map((b) => ({ id: b.id, ...rect(b) })),
       };
     });
-    const what = `${phone.width}x${phone.height}`;
+    const what = `${phone.width}x${phone.height}${won ? ', won' : ''}`;
     const ids = boxes.buttons.map((b) => b.id);
-    for (const id of ['new-deal', 'peek', 'volume-down', 'volume-up', 'undo', 'redo', 'restart', 'copy-link',
-      'won-new-deal', 'won-restart'])
+    for (const id of expected)
       assert.ok(ids.includes(id), `${what}: the button ${id}`);
     for (const b of boxes.buttons) {
       assert.ok(b.width >= 44 && b.height >= 44, `${what}: ${b.id} is ${b.width}x${b.height}`);
@@ -234,13 +240,14 @@ test('every button of the page is big enough for a finger and lies off the table
 const linkCatcher = (sheet) => `(${(kind) => {
   window.copied = null;
   window.shared = null;
+  window.asked = 0;
   Object.defineProperty(navigator, 'clipboard', {
     configurable: true,
-    value: { writeText: async (text) => { window.copied = text; } },
+    value: { writeText: async (text) => { window.asked += 1; window.copied = text; } },
   });
   const share = kind === 'none' ? undefined : kind === 'sheet'
-    ? async (data) => { window.shared = data.url; }
-    : async () => { throw new DOMException('closed', 'AbortError'); };
+    ? async (data) => { window.asked += 1; window.shared = data.url; }
+    : async () => { window.asked += 1; throw new DOMException('closed', 'AbortError'); };
   Object.defineProperty(navigator, 'share', { configurable: true, value: share });
 }})(${JSON.stringify(sheet)})`;
 
@@ -258,12 +265,13 @@ test('Copy link gives the address of the deal, by the share sheet where there is
     const game = await open({ touch, address: '#deal=3735928559', init: linkCatcher(sheet) });
     await waitShown(game.page, 'the deal', (s) => s.deal === '3735928559');
     await push(game, 'copy-link', touch);
-    // (the clipboard and the sheet answer asynchronously)
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    // the sheet or the clipboard has been asked (the click's own task), and
+    // the page has had their answers (a later task of the page)
+    await game.page.waitForFunction(() => window.asked > 0);
     const got = await game.page.evaluate(() => ({ copied: window.copied, shared: window.shared }));
     assert.deepEqual(got, { copied, shared }, what);
     if (copied)
-      assert.match((await shown(game.page)).notice || '', /copied/, `${what}: the page says so`);
+      await waitShown(game.page, `${what}: the page says so`, (s) => /copied/.test(s.notice || ''));
     assert.deepEqual(game.errors, [], what);
     await game.close();
   }
@@ -286,10 +294,29 @@ async function winWithPointer(game, touch) {
   return { steps: moves.length, dealt };
 }
 
+// Records, in the first animation frame that shows the banner, where its
+// buttons lie and what a tap at their middles would land on.
+function watchBanner() {
+  const banner = document.getElementById('won');
+  window.bannerShown = null;
+  new MutationObserver(() => {
+    if (banner.hidden || window.bannerShown)
+      return;
+    requestAnimationFrame(() => {
+      window.bannerShown = Object.fromEntries(['won-new-deal', 'won-restart'].map((id) => {
+        const box = document.getElementById(id).getBoundingClientRect().toJSON();
+        const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        return [id, { box, hit: hit && hit.id }];
+      }));
+    });
+  }).observe(banner, { attributes: true, attributeFilter: ['hidden'] });
+}
+
 test('a whole game won by the pointer ends with the banner: Won, the moves, the time, the deal; its buttons deal again', async () => {
   for (const { touch, how } of HOW) {
     const game = await open({ touch });
     const { page, errors } = game;
+    await page.evaluate(watchBanner);
     const { steps, dealt } = await winWithPointer(game, touch);
     const deal = (await shown(page)).deal;
     const now = await waitShown(page, 'the won banner', (s) => s.won !== null);
@@ -305,15 +332,24 @@ test('a whole game won by the pointer ends with the banner: Won, the moves, the 
       `${how}: the banner is off the table`);
     // a won game is not kept
     assert.equal(await page.evaluate((k) => localStorage.getItem(k), STORE_KEY), null, 'a won game is not kept');
+    // from the first frame that shows it, the banner's buttons lie where
+    // they stay, and a tap there lands on them: the test taps where they
+    // lay in that frame
+    const first = await (await page.waitForFunction(() => window.bannerShown)).jsonValue();
+    const settled = await settledLayout(page, ['won-new-deal', 'won-restart']);
+    for (const id of ['won-new-deal', 'won-restart']) {
+      assert.equal(first[id].hit, id, `${how}: a tap on ${id} the moment the banner shows lands on it`);
+      assert.deepEqual(first[id].box, settled[id], `${how}: ${id} stays where it first showed`);
+    }
 
     if (!touch) {
       // Restart: the same deal again, the banner gone
-      const state = await push(game, 'won-restart', touch);
+      const state = await push(game, 'won-restart', touch, first['won-restart'].box);
       assert.deepEqual(table(state), table(dealt), 'Restart deals the won game again');
       await waitShown(page, 'the banner gone', (s) => s.won === null && s.deal === deal && s.moves === '0 moves');
     } else {
       await page.evaluate((t) => { window.klondikeTicks = t; }, 77);
-      const state = await push(game, 'won-new-deal', touch);
+      const state = await push(game, 'won-new-deal', touch, first['won-new-deal'].box);
       assert.ok(isFreshDeal(state));
       assert.notDeepEqual(table(state), table(dealt), 'New deal deals another game');
       await waitShown(page, 'the banner gone', (s) => s.won === null && s.deal !== deal && s.moves === '0 moves');
