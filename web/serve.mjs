@@ -22,6 +22,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { finished } from 'node:stream/promises';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
 
@@ -38,6 +39,7 @@ const STATUS_TEXT = {
   405: 'Method Not Allowed',
   408: 'Request Timeout',
   414: 'URI Too Long',
+  417: 'Expectation Failed',
   431: 'Request Header Fields Too Large',
   500: 'Internal Server Error',
 };
@@ -153,42 +155,84 @@ function refuse(response, refusal, extraHeaders = {}) {
   response.end(body);
 }
 
-// A refusal written straight to a connection that has no response object
-// (a request the parser could not read, CONNECT); then it closes. A request
-// asking for a protocol upgrade is answered as a plain one.
-function refuseRaw(socket, refusal, extraHeaders = {}) {
-  if (!socket.writable) {
-    socket.destroy();
-    return;
-  }
-  const body = refusal.body;
-  const headers = { ...ERROR_HEADERS, ...extraHeaders, 'Content-Length': Buffer.byteLength(body),
-    Connection: 'close' };
-  const lines = Object.entries(headers).map(([key, value]) => `${key}: ${value}\r\n`).join('');
-  socket.end(`HTTP/1.1 ${refusal.status} ${STATUS_TEXT[refusal.status]}\r\n${lines}\r\n${body}`);
-}
-
-// Time limits on a connection, in ms: a client that sends its head a byte
-// at a time, or never finishes it, or keeps an idle connection open, is
-// answered 408 (or closed, when idle) and dropped, instead of holding a
-// socket for ever. On 127.0.0.1 a browser's head arrives in well under a
-// millisecond. Node checks the limits every connectionsCheckingInterval.
+// Time limits on a connection, in ms: a client that sends its head or its
+// body a byte at a time, or never finishes it, or keeps an idle connection
+// open, is answered 408 (or closed, when idle) and dropped, instead of
+// holding a socket for ever. On 127.0.0.1 a browser's request arrives in
+// well under a millisecond. Node checks the first two every
+// connectionsCheckingInterval.
 export const LIMITS = {
   headersTimeout: 5000, // from the connection (or the last answer) to the end of the head
-  requestTimeout: 10000, // to the end of the whole request
+  requestTimeout: 10000, // to the end of the whole request, its body included
   keepAliveTimeout: 5000, // an idle connection between requests
   connectionsCheckingInterval: 500,
+  // a refused connection's earlier answers and its refusal being taken by
+  // a client that does not read them, before the connection is cut
+  lingerTimeout: 5000,
 };
 
 const ALLOW = { Allow: 'GET, HEAD' };
 const wrongMethod = () => new Refusal(405, 'only GET and HEAD are answered');
 
+// Each connection's requests still to be answered, in the order they came:
+// a refusal written straight to the connection waits for their answers.
+const PENDING = Symbol('pending answers');
+// Set once a connection's last answer, a refusal, is on its way; and on a
+// request still coming in then, which that refusal answers.
+const REFUSED = Symbol('refused');
+
+function pendingOf(socket) {
+  if (!socket[PENDING])
+    socket[PENDING] = new Set();
+  return socket[PENDING];
+}
+
+// Notes the request as waiting for its answer until the answer is sent, or
+// the connection is gone.
+function track(request, response) {
+  const pending = pendingOf(request.socket);
+  const entry = { request };
+  entry.answered = new Promise((resolve) => {
+    const done = () => {
+      pending.delete(entry);
+      resolve();
+    };
+    response.once('finish', done);
+    response.once('close', done);
+  });
+  pending.add(entry);
+}
+
 function handler(root) {
   const cached = pageCache(root);
   return async (request, response) => {
+    track(request, response);
+    // a request is answered once it is whole: its body, which no answer
+    // uses, is read and dropped (a body that never ends meets the time limit)
+    try {
+      request.resume();
+      await finished(request);
+    } catch {
+      return; // the client went away
+    }
+    if (request[REFUSED])
+      return;
     try {
       if (request.method !== 'GET' && request.method !== 'HEAD') {
         refuse(response, wrongMethod(), ALLOW);
+        return;
+      }
+      const expect = request.headers.expect;
+      if (expect !== undefined && expect.toLowerCase() !== '100-continue') {
+        refuse(response, new Refusal(417, 'only Expect: 100-continue is understood'));
+        return;
+      }
+      if (request.httpVersionMajor !== 1) {
+        refuse(response, new Refusal(400, 'only HTTP/1.0 and HTTP/1.1 are answered'));
+        return;
+      }
+      if (request.headers.host === undefined && request.httpVersionMinor !== 0) {
+        refuse(response, new Refusal(400, 'the request has no Host header'));
         return;
       }
       const name = pageFileFor(request.url);
@@ -237,13 +281,48 @@ function handler(root) {
   };
 }
 
+// The last answer of a connection the parser cannot go on with (a request
+// it could not read, one not whole in time, CONNECT), written straight to
+// it after the answers to the requests before it, and then the connection
+// is closed: at once when the refusal is sent, or after lingerTimeout when
+// the client does not take it. A request asking for a protocol upgrade is
+// answered as a plain one.
+function refuseRaw(socket, refusal, extraHeaders = {}) {
+  if (socket[REFUSED])
+    return;
+  socket[REFUSED] = true;
+  const cut = setTimeout(() => socket.destroy(), LIMITS.lingerTimeout);
+  cut.unref();
+  socket.once('close', () => clearTimeout(cut));
+  // the requests before it are whole; the one refused, if it is still
+  // coming in, gets no other answer
+  const pending = [...pendingOf(socket)];
+  for (const entry of pending)
+    if (!entry.request.complete)
+      entry.request[REFUSED] = true;
+  const earlier = pending.filter((entry) => entry.request.complete);
+  Promise.all(earlier.map((entry) => entry.answered)).then(() => {
+    if (!socket.writable) {
+      socket.destroy();
+      return;
+    }
+    const body = refusal.body;
+    const headers = { ...ERROR_HEADERS, ...extraHeaders, 'Content-Length': Buffer.byteLength(body),
+      Connection: 'close' };
+    const lines = Object.entries(headers).map(([key, value]) => `${key}: ${value}\r\n`).join('');
+    socket.end(`HTTP/1.1 ${refusal.status} ${STATUS_TEXT[refusal.status]}\r\n${lines}\r\n${body}`,
+      () => socket.destroy());
+  });
+}
+
+const timedOut = () => new Refusal(408, `the request did not arrive in time (${LIMITS.headersTimeout / 1000} s `
+  + `for its head, ${LIMITS.requestTimeout / 1000} s in all)`);
+
 function guard(server) {
   server.on('clientError', (error, socket) => {
     const refusal = error.code === 'HPE_HEADER_OVERFLOW' ? new Refusal(431, 'the request is too long')
       : error.code === 'HPE_INVALID_METHOD' ? wrongMethod()
-      : error.code === 'ERR_HTTP_REQUEST_TIMEOUT'
-        ? new Refusal(408, `the request did not arrive in time (${LIMITS.headersTimeout / 1000} s for its `
-          + `head, ${LIMITS.requestTimeout / 1000} s in all)`)
+      : error.code === 'ERR_HTTP_REQUEST_TIMEOUT' ? timedOut()
       : new Refusal(400, 'the request is not valid HTTP');
     refuseRaw(socket, refusal, refusal.status === 405 ? ALLOW : {});
   });
@@ -271,7 +350,12 @@ export async function serve(dir, port = 0) {
   const root = path.resolve(dir);
   if (!fs.existsSync(path.join(root, 'index.html')))
     throw new Error(`no page in ${root} (index.html is missing): build it first`);
-  const server = http.createServer(LIMITS, handler(root));
+  // Node's own answer to a request without a Host has no reason: the
+  // handler checks it
+  const answer = handler(root);
+  const server = http.createServer({ ...LIMITS, requireHostHeader: false }, answer);
+  // an Expect Node does not know: refused by the handler with its reason
+  server.on('checkExpectation', answer);
   guard(server);
   try {
     await listen(server, port);

@@ -70,31 +70,55 @@ after(() => {
   fs.rmSync(top, { recursive: true, force: true });
 });
 
-// Sends raw bytes, reads until the server closes, and splits the answer.
-function send(bytes) {
+// A status line and headers, as sent.
+function parseHead(text) {
+  const [statusLine, ...lines] = text.split('\r\n');
+  const headers = {};
+  for (const line of lines) {
+    const colon = line.indexOf(':');
+    headers[line.slice(0, colon).toLowerCase()] = line.slice(colon + 1).trim();
+  }
+  return { status: Number(statusLine.split(' ')[1]), headers };
+}
+
+// Splits what came back on a connection into its answers, each with a body
+// of its Content-Length (none for a 304); what is left (an answer cut short,
+// bytes after the last) is `rest`.
+function splitAnswers(all) {
+  const answers = [];
+  let at = 0;
+  for (let end; (end = all.indexOf('\r\n\r\n', at)) >= 0;) {
+    const { status, headers } = parseHead(all.subarray(at, end).toString('latin1'));
+    const length = status === 304 ? 0 : Number(headers['content-length'] || 0);
+    if (end + 4 + length > all.length)
+      break;
+    answers.push({ status, headers, body: all.subarray(end + 4, end + 4 + length) });
+    at = end + 4 + length;
+  }
+  return { answers, rest: all.subarray(at) };
+}
+
+// Sends raw bytes, reads until the server closes, and resolves to the bytes
+// that came back.
+function sendRaw(bytes) {
   return new Promise((resolve, reject) => {
     const socket = net.connect(port, '127.0.0.1');
     const chunks = [];
     socket.setTimeout(10000, () => socket.destroy(new Error('no answer within 10 s')));
     socket.on('data', (chunk) => chunks.push(chunk));
     socket.on('error', reject);
-    socket.on('close', () => {
-      const all = Buffer.concat(chunks);
-      const end = all.indexOf('\r\n\r\n');
-      if (end < 0) {
-        reject(new Error(`no complete answer: ${JSON.stringify(all.toString('latin1'))}`));
-        return;
-      }
-      const [statusLine, ...lines] = all.subarray(0, end).toString('latin1').split('\r\n');
-      const headers = {};
-      for (const line of lines) {
-        const colon = line.indexOf(':');
-        headers[line.slice(0, colon).toLowerCase()] = line.slice(colon + 1).trim();
-      }
-      resolve({ status: Number(statusLine.split(' ')[1]), headers, body: all.subarray(end + 4) });
-    });
+    socket.on('close', () => resolve(Buffer.concat(chunks)));
     socket.write(Buffer.from(bytes, 'latin1'));
   });
+}
+
+// Sends one request and splits its answer.
+async function send(bytes) {
+  const all = await sendRaw(bytes);
+  const end = all.indexOf('\r\n\r\n');
+  if (end < 0)
+    throw new Error(`no complete answer: ${JSON.stringify(all.toString('latin1'))}`);
+  return { ...parseHead(all.subarray(0, end).toString('latin1')), body: all.subarray(end + 4) };
 }
 
 function request(method, target, headers = {}) {
@@ -157,6 +181,13 @@ const BAD = [
   ['CONNECT', 'CONNECT 127.0.0.1:1 HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n', 405],
   ['an unknown method', 'BREW / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', 405],
   ['a bad version', 'GET / HTTP/9.9.9\r\nHost: x\r\n\r\n', 400],
+  ['a request line without a version', 'GET /index.html\r\n\r\n', 400],
+  ['an HTTP/2 preface', 'PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n', 400],
+  ['no Host header', 'GET /index.html HTTP/1.1\r\nConnection: close\r\n\r\n', 400],
+  ['HEAD without a Host header', 'HEAD / HTTP/1.1\r\nConnection: close\r\n\r\n', 400],
+  ['an Expect other than 100-continue', 'GET / HTTP/1.1\r\nHost: x\r\nExpect: tea\r\nConnection: close\r\n\r\n', 417],
+  ['a length and a chunked body', 'POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n'
+    + 'Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n', 400],
   ['a header without a colon', 'GET / HTTP/1.1\r\nHost x\r\n\r\n', 400],
   ['a missing file', get('/missing.js'), 404],
   ['a stray file beside the page', get('/secret.txt'), 404],
@@ -193,6 +224,49 @@ test('every bad request gets its 4xx and a one-line reason, and the server goes 
     await expectServing(index);
     await expectServing(index + 1);
   }
+  assert.equal(serverErrors, '', 'the server printed no error');
+});
+
+// Several requests in one packet on one connection, the last of them
+// refused: each good one gets its own answer, in order, and the refusal
+// comes after them and closes the connection.
+const ok = (name) => [200, name];
+const refused = (status, reason) => [status, reason];
+const keep = (target, headers = '') => `GET ${target} HTTP/1.1\r\nHost: x\r\n${headers}\r\n`;
+// [what, requests, answers: [status, file or reason]]
+const PIPELINED = [
+  ['two good ones, then a malformed one', [keep('/klondike.wasm'), keep('/favicon.png'), 'GET / HTTP/9.9.9\r\n\r\n'],
+    [ok('klondike.wasm'), ok('favicon.png'), refused(400, 'not valid HTTP')]],
+  ['a good one, then one without a Host', [keep('/sw.js'), 'GET /sw.js HTTP/1.1\r\nConnection: close\r\n\r\n'],
+    [ok('sw.js'), refused(400, 'no Host')]],
+  ['a refused method with its body between good ones',
+    [keep('/index.html'), 'POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nhi', keep('/sw.js', 'Connection: close\r\n')],
+    [ok('index.html'), refused(405, 'only GET and HEAD'), ok('sw.js')]],
+  ['a good one, then a head over the limit', [keep('/klondike.js'), get(long(20000))],
+    [ok('klondike.js'), refused(431, 'too long')]],
+  ['a good one, then an unknown method', [keep('/icon-192.png'), 'BREW / HTTP/1.1\r\nHost: x\r\n\r\n'],
+    [ok('icon-192.png'), refused(405, 'only GET and HEAD')]],
+  ['a good one, then CONNECT', [keep('/klondike.wasm'), 'CONNECT 127.0.0.1:1 HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n'],
+    [ok('klondike.wasm'), refused(405, 'only GET and HEAD')]],
+];
+
+test('pipelined requests are answered in order, each its own answer, a refusal after the good ones', async () => {
+  for (const [what, requests, expected] of PIPELINED) {
+    const { answers, rest } = splitAnswers(await sendRaw(requests.join('')));
+    assert.deepEqual(answers.map((answer) => answer.status), expected.map(([status]) => status), what);
+    assert.equal(rest.length, 0, `${what}: nothing after the last answer`);
+    for (const [index, [status, expect]] of expected.entries()) {
+      const { body, headers } = answers[index];
+      if (status === 200) {
+        assert.ok(body.equals(fs.readFileSync(path.join(root, expect))), `${what}: ${expect} is answer ${index + 1}`);
+      } else {
+        assert.match(body.toString('utf8'), new RegExp(`^${status} [a-z ]+: [^\\n]*${expect}[^\\n]*\\n$`), what);
+      }
+      if (index === expected.length - 1)
+        assert.equal(headers.connection, 'close', `${what}: the last answer closes the connection`);
+    }
+  }
+  await expectServing(0);
   assert.equal(serverErrors, '', 'the server printed no error');
 });
 
@@ -275,22 +349,41 @@ test('many clients at once over kept-alive connections each get their own answer
     + `${sockets.size} connections (${reused} on a kept one) in ${seconds.toFixed(2)} s: ${Math.round(LOAD_REQUESTS / seconds)} a second`);
 });
 
-// Opens a connection, does to it what a slow client does, and resolves when
-// the server closes it: when (ms after the start) and what came back. Gives
-// up after `giveUp` ms (at is then null).
+// Opens a connection, does to it what a slow client does until an answer
+// comes, and resolves when the server has closed it: `at`, when the server
+// ended it (ms after the start), and what came back. The client does not
+// close its side itself: once the server has ended the connection it goes
+// on sending, a byte at a time, which only a connection the server has let
+// go of (not one it holds half open) refuses. Gives up after `giveUp` ms
+// (at is then null).
 function slowClient(start, act, giveUp) {
   return new Promise((resolve, reject) => {
-    const socket = net.connect(port, '127.0.0.1');
+    const socket = net.connect({ port, host: '127.0.0.1', allowHalfOpen: true });
     const chunks = [];
     let timer;
+    let at = null;
     let closedByServer = true;
     const stop = setTimeout(() => { closedByServer = false; socket.destroy(); }, giveUp);
-    socket.on('data', (chunk) => chunks.push(chunk));
-    socket.on('error', reject);
+    socket.on('data', (chunk) => {
+      clearInterval(timer);
+      chunks.push(chunk);
+    });
+    const probe = () => socket.write('x', (error) => {
+      if (!error && !socket.destroyed)
+        setImmediate(probe);
+    });
+    socket.on('end', () => {
+      at = Date.now() - start;
+      probe();
+    });
+    socket.on('error', (error) => {
+      if (at === null || !['ECONNRESET', 'EPIPE'].includes(error.code))
+        reject(error);
+    });
     socket.on('close', () => {
       clearInterval(timer);
       clearTimeout(stop);
-      resolve({ at: closedByServer ? Date.now() - start : null, answer: Buffer.concat(chunks).toString('latin1') });
+      resolve({ at: closedByServer ? at : null, answer: Buffer.concat(chunks) });
     });
     socket.on('connect', () => { timer = act(socket); });
   });
@@ -306,23 +399,41 @@ const byteAtATime = (bytes, ms) => (socket) => {
   return timer;
 };
 
-test('a client slow with its head is dropped after the limit, and the others are served meanwhile', async (t) => {
+// Writes the head, then the body a byte at a time.
+const bodyAtATime = (head, ms) => (socket) => {
+  socket.write(head);
+  return setInterval(() => {
+    if (!socket.destroyed)
+      socket.write('b');
+  }, ms);
+};
+
+test('a client slow with its head or its body gets a 408 at the limit and is dropped, and the others are served meanwhile', async (t) => {
   const head = get('/index.html');
-  const limit = LIMITS.headersTimeout;
-  const late = limit + LIMITS.connectionsCheckingInterval + 3000;
-  // [what, action, answered 200 (not dropped)]
+  const headLimit = LIMITS.headersTimeout;
+  const bodyLimit = LIMITS.requestTimeout;
+  const slack = LIMITS.connectionsCheckingInterval + 3000;
+  const withBody = (length) => `GET /index.html HTTP/1.1\r\nHost: x\r\nContent-Length: ${length}\r\n\r\n`;
+  // [what, action, the statuses of its answers, the limit it is dropped at
+  // (null: answered, then closed as asked or when idle)]
   const slow = [
-    ['a connection that sends nothing', () => undefined, false],
-    ['a head never finished', (socket) => { socket.write('GET /index.html HTTP/1.1\r\nHost: x\r\n'); }, false],
+    ['a connection that sends nothing', () => undefined, [408], headLimit],
+    ['a head never finished', (socket) => { socket.write('GET /index.html HTTP/1.1\r\nHost: x\r\n'); }, [408],
+      headLimit],
     // a long head a byte every 100 ms would take many times the limit
     ['a head a byte at a time', byteAtATime(`GET /index.html HTTP/1.1\r\nHost: x\r\nX-Slow: ${'s'.repeat(100)}\r\n\r\n`,
-      100), false],
-    ['an idle kept-alive connection', (socket) => { socket.write('GET / HTTP/1.1\r\nHost: x\r\n\r\n'); }, true],
+      100), [408], headLimit],
+    ['a body never finished', (socket) => { socket.write(`${withBody(100)}${'b'.repeat(10)}`); }, [408], bodyLimit],
+    // 100000 bytes, a byte every 500 ms: never whole
+    ['a body a byte at a time', bodyAtATime(withBody(100000), 500), [408], bodyLimit],
+    ['a whole request, then a body a byte at a time',
+      bodyAtATime(`GET /sw.js HTTP/1.1\r\nHost: x\r\n\r\n${withBody(100000)}`, 500), [200, 408], bodyLimit],
+    ['an idle kept-alive connection', (socket) => { socket.write('GET / HTTP/1.1\r\nHost: x\r\n\r\n'); }, [200], null],
     // a byte at a time but whole within the limit: served
-    ['a short head a byte at a time', byteAtATime(head, Math.floor(limit / 4 / head.length)), true],
+    ['a short head a byte at a time', byteAtATime(head, Math.floor(headLimit / 4 / head.length)), [200], null],
   ];
   const start = Date.now();
-  const dropped = slow.map(([, act]) => slowClient(start, act, late + LIMITS.keepAliveTimeout));
+  const dropped = slow.map(([, act]) => slowClient(start, act, bodyLimit + slack + LIMITS.keepAliveTimeout));
   let done = 0;
   for (const d of dropped)
     d.then(() => { done += 1; });
@@ -332,18 +443,21 @@ test('a client slow with its head is dropped after the limit, and the others are
   assert.equal(done, 0, 'every slow connection is still open while the others are served');
   const ends = await Promise.all(dropped);
   t.diagnostic(slow.map(([what], index) => `${what}: closed at ${ends[index].at} ms`).join('; '));
-  for (const [index, [what, , served]] of slow.entries()) {
+  for (const [index, [what, , statuses, limit]] of slow.entries()) {
     const { at, answer } = ends[index];
-    if (served) {
-      assert.match(answer, /^HTTP\/1\.1 200 /, `${what} is answered`);
-      assert.ok(!answer.includes(' 408 '), `${what} is not refused`);
+    const { answers, rest } = splitAnswers(answer);
+    assert.deepEqual(answers.map((a) => a.status), statuses, `${what}: ${JSON.stringify(answer.toString('latin1').slice(0, 200))}`);
+    assert.equal(rest.length, 0, `${what}: nothing after the last answer`);
+    assert.notEqual(at, null, `${what} is dropped by the server, not held half open`);
+    if (limit === null) {
+      assert.ok(at < headLimit + slack + LIMITS.keepAliveTimeout, `${what} is closed at ${at} ms`);
     } else {
-      assert.match(answer, /^HTTP\/1\.1 408 Request Timeout\r\n/, what);
-      assert.match(answer, /\r\n\r\n408 request timeout: the request did not arrive in time [^\n]+\n$/, what);
-      assert.ok(at === null || at >= limit - 50, `${what} is dropped at ${at} ms, not before the limit of ${limit} ms`);
+      const last = answers.at(-1);
+      assert.match(last.body.toString('utf8'), /^408 request timeout: the request did not arrive in time [^\n]+\n$/, what);
+      assert.equal(last.headers.connection, 'close', what);
+      assert.ok(at >= limit - 50, `${what} is dropped at ${at} ms, not before the limit of ${limit} ms`);
+      assert.ok(at < limit + slack, `${what} is dropped at ${at} ms, soon after the limit of ${limit} ms`);
     }
-    assert.notEqual(at, null, `${what} is dropped by the server`);
-    assert.ok(at < late + (served ? LIMITS.keepAliveTimeout : 0), `${what} is dropped at ${at} ms`);
   }
   assert.equal(server.exitCode, null);
   assert.equal(serverErrors, '', 'the server printed no error');
