@@ -1,6 +1,7 @@
 /* The keys of the game's commands, beside the console's buttons. A key
    taken for a command is held back from the keyboard layer until released,
    so that Ctrl+R is never R, nor Ctrl+Y Y. */
+#include "controls.h"
 #include "session.h"
 
 static uint8_t taken[SDLK_LAST];

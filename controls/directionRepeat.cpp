@@ -1,13 +1,12 @@
-#include "directionRepeat.h"
+#include "controls.h"
 #include "input.h"
-#include "platform.h"
 
 enum { DIRECTION_COUNT = 8 };
 
 struct Direction {
     uint8_t held;      /* the key (or the gamepad's direction) is down */
     uint8_t down;      /* the console's button is down in the game */
-    uint8_t stepped;   /* a pass has run since the button went down */
+    uint8_t moved;   /* a pass has run since the button went down */
     uint8_t letGo;     /* let go before that pass: the button goes up after it */
     uint8_t repeating; /* held past the first delay */
     uint32_t heldSince;
@@ -30,8 +29,8 @@ void paceDirectionEvent(SDL_Event *event)
         return;
     const uint8_t button = event->jbutton.button;
     const uint8_t down = event->type == SDL_JOYBUTTONDOWN;
-    /* a diagonal alone gives no step: it is never paced, so that its
-       release never waits for a step that will not come */
+    /* a diagonal alone gives no move: it is never paced, so that its
+       release never waits for a move that will not come */
     if (button >= DIRECTION_COUNT || button % 2 != 0)
         return;
     Direction &d = directions[button];
@@ -41,16 +40,16 @@ void paceDirectionEvent(SDL_Event *event)
         d.repeating = 0;
         d.letGo = 0;
         if (d.down) {
-            /* pressed again before the step of a press let go at once: that
-               step is this press's */
+            /* pressed again before the move of a press let go at once: that
+               move is this press's */
             event->type = SDL_NOEVENT;
             return;
         }
         d.down = 1;
-        d.stepped = 0;
+        d.moved = 0;
         return;
     }
-    if (d.down && !d.stepped) {
+    if (d.down && !d.moved) {
         d.letGo = 1;
         event->type = SDL_NOEVENT;
     } else if (d.down) {
@@ -82,8 +81,8 @@ void paceAfterPass()
     for (uint8_t b = 0; b < DIRECTION_COUNT; ++b) {
         Direction &d = directions[b];
         if (d.down) {
-            d.stepped = 1;
-            /* let go, or stepped once and waiting out the first delay */
+            d.moved = 1;
+            /* let go, or moved once and waiting out the first delay */
             if ((d.letGo || !d.held || !d.repeating) && pushButton(SDL_JOYBUTTONUP, b)) {
                 d.down = 0;
                 d.letGo = 0;
@@ -91,7 +90,7 @@ void paceAfterPass()
         }
         if (d.held && !d.down && firstDelayOver(d, now) && pushButton(SDL_JOYBUTTONDOWN, b)) {
             d.down = 1;
-            d.stepped = 0;
+            d.moved = 0;
             d.repeating = 1;
         }
     }
@@ -110,7 +109,7 @@ uint8_t paceDuePress(SDL_Event *event, int32_t *waitMs)
             continue;
         if (firstDelayOver(d, now)) {
             d.down = 1;
-            d.stepped = 0;
+            d.moved = 0;
             d.repeating = 1;
             makeButtonEvent(event, SDL_JOYBUTTONDOWN, b, PACED_JOYSTICK);
             return 1;

@@ -10,8 +10,8 @@
    pushed once it leaves a dead zone around its centre, and as let go once it
    comes back well inside; between the axes, a push within 22.5 degrees of a
    diagonal is that diagonal. */
+#include "controls.h"
 #include "input.h"
-#include "platform.h"
 
 /* Classic SDL numbers a pad's buttons in the kernel's order. */
 static const int8_t classicButtons[] = {
@@ -70,6 +70,7 @@ static const int32_t STICK_RELEASED = 12288;
 
 enum { NO_DIRECTION = -1 };
 
+static uint8_t (*finder)() = 0;
 static uint8_t layout = GAMEPAD_NONE;
 static uint8_t detected = 0;
 
@@ -93,22 +94,27 @@ void setGamepadLayout(uint8_t newLayout)
     dpadBits = 0;
 }
 
+void setGamepadFinder(uint8_t (*findGamepad)())
+{
+    finder = findGamepad;
+}
+
 uint8_t detectGamepad()
 {
     if (!detected)
-        setGamepadLayout(findGamepad());
+        setGamepadLayout(finder ? finder() : (uint8_t)GAMEPAD_NONE);
     return layout;
 }
 
-/* The console's button for a step, or NO_DIRECTION for none. */
+/* The console's button for a direction, or NO_DIRECTION for none. */
 static int8_t directionButton(int8_t dx, int8_t dy)
 {
-    static const int8_t buttonsByStep[3][3] = {
+    static const int8_t buttonsByDirection[3][3] = {
         /* dy -1 */ { BUTTON_UP_LEFT, BUTTON_UP, BUTTON_UP_RIGHT },
         /* dy 0 */ { BUTTON_LEFT, NO_DIRECTION, BUTTON_RIGHT },
         /* dy +1 */ { BUTTON_DOWN_LEFT, BUTTON_DOWN, BUTTON_DOWN_RIGHT }
     };
-    return buttonsByStep[dy + 1][dx + 1];
+    return buttonsByDirection[dy + 1][dx + 1];
 }
 
 static int8_t hatDirection(uint8_t bits)

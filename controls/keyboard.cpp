@@ -2,9 +2,8 @@
    stick, letters for the face and shoulder buttons, Return and Escape for
    START, Tab for SELECT, plus and minus for the volume. Used wherever the
    game runs on a keyboard (the desktop and the browser). */
-#include "directionRepeat.h"
+#include "controls.h"
 #include "input.h"
-#include "platform.h"
 
 const KeyMapping keyMappings[] = {
     { SDLK_UP, BUTTON_UP },
@@ -84,16 +83,6 @@ uint8_t translateKeyEvent(SDL_Event *event)
     }
     makeButtonEvent(event, down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, keyMappings[mapping].button, 0);
     return 1;
-}
-
-void makeButtonEvent(SDL_Event *event, int type, uint8_t button, uint8_t which)
-{
-    SDL_memset(event, 0, sizeof *event);
-    event->type = type;
-    event->jbutton.type = type;
-    event->jbutton.which = which;
-    event->jbutton.button = button;
-    event->jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
 }
 
 void resetKeyboard()

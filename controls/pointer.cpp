@@ -3,7 +3,7 @@
 
    The pointer never changes the table itself. A click puts the cursor where
    the stick could put it, through the cursor's own functions (and draws it
-   there as a step of the stick is drawn), then presses and releases the
+   there as a move of the stick is drawn), then presses and releases the
    button that acts there, through the same dispatch as a joystick event:
 
      the stock                        L (with a hand carried: X, then L)
@@ -25,14 +25,14 @@
    is dropped there, over a foundation it is as a click there, and anywhere
    else (its own column included) the hand stays carried as after a click.
 
-   The presses an action needs are queued here and handed over one by one by
+   The presses an action needs are planned here and handed over one by one by
    nextPointerEvent, so that each is handled after the one before and before
    any later event. */
 #include <stdlib.h>
 
 #include "cursor.h"
 #include "input.h"
-#include "platform.h"
+#include "controls.h"
 #include "render.h"
 #include "rules.h"
 
@@ -93,7 +93,7 @@ static Place placeAt(int x, int y)
     return place;
 }
 
-/* How a step puts the cursor before its button. */
+/* How a press of the plan puts the cursor before its button. */
 enum {
     MOVE_NONE,
     MOVE_TO_CARD,       /* a card of a column, no hand carried */
@@ -105,18 +105,18 @@ enum {
 
 enum { NO_BUTTON = -1 };
 
-struct Step {
+struct Press {
     uint8_t move;
     int8_t index;
     int8_t row;
     int8_t button;
 };
 
-enum { MAX_STEPS = 8 };
-static Step steps[MAX_STEPS];
-static uint8_t stepCount = 0;
-static uint8_t stepAt = 0;
-static uint8_t stepPressed = 0; /* the button of steps[stepAt] is down */
+enum { MAX_PRESSES = 8 };
+static Press plan[MAX_PRESSES];
+static uint8_t planned = 0;
+static uint8_t pressAt = 0;
+static uint8_t pressDown = 0; /* the button of plan[pressAt] is down */
 
 /* The gesture of the left button (or the finger). */
 static uint8_t held = 0;
@@ -130,35 +130,35 @@ static uint32_t tapTime = 0;
 static int tapX = 0;
 static int tapY = 0;
 
-static void addStep(uint8_t move, int index, int row, int button)
+static void planPress(uint8_t move, int index, int row, int button)
 {
-    if (stepCount >= MAX_STEPS)
+    if (planned >= MAX_PRESSES)
         return;
-    Step step;
-    step.move = move;
-    step.index = (int8_t)index;
-    step.row = (int8_t)row;
-    step.button = (int8_t)button;
-    steps[stepCount++] = step;
+    Press press;
+    press.move = move;
+    press.index = (int8_t)index;
+    press.row = (int8_t)row;
+    press.button = (int8_t)button;
+    plan[planned++] = press;
 }
 
-static void addPress(int button)
+static void planButton(int button)
 {
-    addStep(MOVE_NONE, 0, 0, button);
+    planPress(MOVE_NONE, 0, 0, button);
 }
 
-/* Puts the cursor as the step says. Returns 0 when the table no longer
+/* Puts the cursor as the press says. Returns 0 when the table no longer
    allows it (the rest of the action is then dropped): no dead slot is ever
    looked at, no empty foundation lifted from. */
-static uint8_t moveCursor(const Step &step)
+static uint8_t moveCursor(const Press &press)
 {
-    const int c = step.index;
-    switch (step.move) {
+    const int c = press.index;
+    switch (press.move) {
     case MOVE_TO_CARD:
-        if (table.holding || step.row < 0 || step.row >= table.columnCount[c])
+        if (table.holding || press.row < 0 || press.row >= table.columnCount[c])
             return 0;
         cursor.moveArea = AREA_COLUMNS;
-        cursor.cursorRow = step.row;
+        cursor.cursorRow = press.row;
         selectColumn((int8_t)c);
         return 1;
     case MOVE_OVER_COLUMN:
@@ -187,7 +187,7 @@ static uint8_t moveCursor(const Step &step)
 }
 
 /* The cursor drawn where it now is, as a pass of the main loop draws it;
-   while a step is held the loop's next pass does that anyway. */
+   while a press is held the loop's next pass does that anyway. */
 static void drawMovedCursor(const Cursor &before, uint8_t always)
 {
     const uint8_t moved = before.cursorColumn != cursor.cursorColumn ||
@@ -197,41 +197,41 @@ static void drawMovedCursor(const Cursor &before, uint8_t always)
         updateFrame();
 }
 
-static void dropSteps()
+static void dropPlan()
 {
-    stepCount = 0;
-    stepAt = 0;
-    stepPressed = 0;
+    planned = 0;
+    pressAt = 0;
+    pressDown = 0;
 }
 
 uint8_t nextPointerEvent(SDL_Event *event)
 {
     /* after the quit event the art is gone: nothing may draw */
     if (!cardSheet)
-        dropSteps();
-    while (stepAt < stepCount) {
-        const Step &step = steps[stepAt];
-        if (stepPressed) {
-            makeButtonEvent(event, SDL_JOYBUTTONUP, (uint8_t)step.button, TRANSLATED_JOYSTICK);
-            stepPressed = 0;
-            ++stepAt;
+        dropPlan();
+    while (pressAt < planned) {
+        const Press &press = plan[pressAt];
+        if (pressDown) {
+            makeButtonEvent(event, SDL_JOYBUTTONUP, (uint8_t)press.button, TRANSLATED_JOYSTICK);
+            pressDown = 0;
+            ++pressAt;
             return 1;
         }
         const Cursor before = cursor;
-        if (!moveCursor(step)) {
-            dropSteps();
+        if (!moveCursor(press)) {
+            dropPlan();
             break;
         }
-        drawMovedCursor(before, step.move == MOVE_DRAW);
-        if (step.button == NO_BUTTON) {
-            ++stepAt;
+        drawMovedCursor(before, press.move == MOVE_DRAW);
+        if (press.button == NO_BUTTON) {
+            ++pressAt;
             continue;
         }
-        makeButtonEvent(event, SDL_JOYBUTTONDOWN, (uint8_t)step.button, TRANSLATED_JOYSTICK);
-        stepPressed = 1;
+        makeButtonEvent(event, SDL_JOYBUTTONDOWN, (uint8_t)press.button, TRANSLATED_JOYSTICK);
+        pressDown = 1;
         return 1;
     }
-    dropSteps();
+    dropPlan();
     return 0;
 }
 
@@ -257,12 +257,12 @@ static uint8_t goesUpFrom(const Place &place)
 static void planSendUp(const Place &place)
 {
     if (table.holding)
-        addPress(BUTTON_X);
+        planButton(BUTTON_X);
     if (place.kind == PLACE_WASTE) {
-        addPress(BUTTON_Y);
-        addPress(BUTTON_R);
+        planButton(BUTTON_Y);
+        planButton(BUTTON_R);
     } else {
-        addStep(MOVE_TO_TOP, place.index, 0, BUTTON_R);
+        planPress(MOVE_TO_TOP, place.index, 0, BUTTON_R);
     }
 }
 
@@ -271,7 +271,7 @@ static void planSendUp(const Place &place)
 static void planFoundationWithHand()
 {
     if (!handGoesUp()) {
-        addPress(BUTTON_X);
+        planButton(BUTTON_X);
         return;
     }
     Place source = { PLACE_WASTE, 0, 0 };
@@ -289,39 +289,39 @@ static uint8_t planClick(const Place &place)
     if (table.holding) {
         switch (place.kind) {
         case PLACE_COLUMN:
-            addStep(MOVE_OVER_COLUMN, place.index, 0, BUTTON_B);
+            planPress(MOVE_OVER_COLUMN, place.index, 0, BUTTON_B);
             break;
         case PLACE_FOUNDATION:
             planFoundationWithHand();
             break;
         case PLACE_STOCK:
-            addPress(BUTTON_X);
-            addPress(BUTTON_L);
+            planButton(BUTTON_X);
+            planButton(BUTTON_L);
             break;
         default:
-            addPress(BUTTON_X);
+            planButton(BUTTON_X);
             break;
         }
         return 0;
     }
     switch (place.kind) {
     case PLACE_STOCK:
-        addPress(BUTTON_L);
+        planButton(BUTTON_L);
         return 0;
     case PLACE_WASTE:
-        addPress(BUTTON_Y);
+        planButton(BUTTON_Y);
         return 1;
     case PLACE_FOUNDATION:
         if (table.foundationCount[place.index] == 0)
             return 0;
         /* the lift draws nothing: the card is shown carried at once */
-        addStep(MOVE_TO_FOUNDATION, place.index, 0, BUTTON_B);
-        addStep(MOVE_DRAW, 0, 0, NO_BUTTON);
+        planPress(MOVE_TO_FOUNDATION, place.index, 0, BUTTON_B);
+        planPress(MOVE_DRAW, 0, 0, NO_BUTTON);
         return 1;
     case PLACE_COLUMN:
         if (place.row < 0 || table.columns[place.index][place.row].num >= FACE_DOWN)
             return 0;
-        addStep(MOVE_TO_CARD, place.index, place.row, BUTTON_B);
+        planPress(MOVE_TO_CARD, place.index, place.row, BUTTON_B);
         return 1;
     default:
         return 0;
@@ -386,7 +386,7 @@ static void releaseLeft(int x, int y)
     if (isHandsOwnPlace(place))
         return;
     if (place.kind == PLACE_COLUMN)
-        addStep(MOVE_OVER_COLUMN, place.index, 0, BUTTON_B);
+        planPress(MOVE_OVER_COLUMN, place.index, 0, BUTTON_B);
     else if (place.kind == PLACE_FOUNDATION)
         planFoundationWithHand();
 }
@@ -403,14 +403,14 @@ static void movePointer(int x, int y)
         return;
     const Place place = placeAt(x, y);
     if (place.kind == PLACE_COLUMN && place.index != cursor.cursorColumn)
-        addStep(MOVE_OVER_COLUMN, place.index, 0, NO_BUTTON);
+        planPress(MOVE_OVER_COLUMN, place.index, 0, NO_BUTTON);
 }
 
 uint8_t translatePointerEvent(SDL_Event *event)
 {
     switch (event->type) {
     case SDL_MOUSEBUTTONDOWN:
-        dropSteps();
+        dropPlan();
         if (event->button.button == SDL_BUTTON_LEFT) {
             pressLeft(event->button.x, event->button.y);
         } else if (event->button.button == SDL_BUTTON_RIGHT) {
@@ -421,12 +421,12 @@ uint8_t translatePointerEvent(SDL_Event *event)
         }
         break;
     case SDL_MOUSEBUTTONUP:
-        dropSteps();
+        dropPlan();
         if (event->button.button == SDL_BUTTON_LEFT)
             releaseLeft(event->button.x, event->button.y);
         break;
     case SDL_MOUSEMOTION:
-        dropSteps();
+        dropPlan();
         movePointer(event->motion.x, event->motion.y);
         break;
     default:
@@ -443,7 +443,7 @@ uint8_t pointerHeld()
 
 void resetPointer()
 {
-    dropSteps();
+    dropPlan();
     held = 0;
     lifting = 0;
     dragged = 0;

@@ -4,14 +4,14 @@
 
    The mouse pointer, hidden at start-up as on the console, is shown while
    the mouse is used and hidden again by a key or a gamepad button. */
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "directionRepeat.h"
-#include "idleWait.h"
-#include "platform.h"
+#include "controls.h"
+#include "desktop.h"
+#include "host.h"
 #include "session.h"
-#include "windowTitle.h"
 
 static uint8_t pointerShown = 0;
 static uint8_t pointerSeen = 0;
@@ -84,13 +84,14 @@ static uint8_t onSdl12Compat()
 /* Under sdl12-compat, the desktop's runtime, the events of no use are
    dropped as they arrive. Classic SDL would empty its queue on setting a
    filter, losing what came during start-up (a quit request among them). */
-uint8_t platformPrepare()
+uint8_t hostPrepare()
 {
+    desktopAttach();
     prepareWindowTitle();
     return prepareSession();
 }
 
-void platformStart()
+void hostStart()
 {
     watchDisplay();
     if (onSdl12Compat())
@@ -111,20 +112,25 @@ static void showAgain(const SDL_Event *event)
         SDL_UpdateRect(shown, 0, 0, 0, 0);
 }
 
-void platformTranslateEvent(SDL_Event *event)
+uint32_t hostDealSeed(uint32_t clockSeed)
+{
+    return sessionDealSeed(clockSeed);
+}
+
+void hostTranslateEvent(SDL_Event *event)
 {
     showAgain(event);
     notePointerUse(event);
     translateForConsole(event, 1);
 }
 
-uint8_t platformNextEvent(SDL_Event *event)
+uint8_t hostNextEvent(SDL_Event *event)
 {
     return nextForConsole(event);
 }
 
 /* Blocks until an event comes or a held direction's first delay is over. */
-int platformWaitEvent(SDL_Event *event)
+int hostWaitEvent(SDL_Event *event)
 {
     settleSession();
     for (;;) {
@@ -138,12 +144,12 @@ int platformWaitEvent(SDL_Event *event)
     }
 }
 
-void platformYield()
+void hostYield()
 {
     paceAfterPass();
 }
 
-void platformPrepareKeyedSurface(SDL_Surface *surface)
+void hostPrepareKeyedSurface(SDL_Surface *surface)
 {
     (void)surface;
 }
@@ -164,9 +170,21 @@ static uint8_t runtimeUsesControllers()
 /* A desktop has no console controls: an open joystick 0 is a gamepad. With
    the dummy video driver nobody is playing (the tests drive joystick 0 with
    the console's numbers there), so no gamepad is looked for. */
-uint8_t findGamepad()
+static uint8_t findGamepad()
 {
     if (!onDummyDriver() && SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0) && SDL_JoystickName(0))
         return runtimeUsesControllers() ? GAMEPAD_CONTROLLER : GAMEPAD_CLASSIC;
     return GAMEPAD_NONE;
+}
+
+static void tellOnStandardError(const char *line)
+{
+    fprintf(stderr, "%s\n", line);
+}
+
+void desktopAttach()
+{
+    static const SessionHost desktopSession = { showWindowTitle, tellOnStandardError, resetPointer };
+    sessionAttach(&desktopSession);
+    setGamepadFinder(findGamepad);
 }

@@ -14,7 +14,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "platform.h"
+#include "desktop.h"
 #include "session.h"
 
 struct _XDisplay;

@@ -17,11 +17,11 @@
    the audio lock, which that thread takes for each buffer: the thread sleeps
    until the wait ends. (Classic SDL 1.2 does not take the lock for a paused
    device: its audio thread keeps waking.) */
-#include <dlfcn.h>
 #include <string.h>
 #include <time.h>
 
-#include "idleWait.h"
+#include "desktop.h"
+#include "sdl2Lookup.h"
 
 /* SDL 2's calls, as its header declares them; a null event asks only
    whether one is queued. */
@@ -42,15 +42,10 @@ void startIdleWait(uint8_t onCompat)
     if (!onCompat || !SDL_VideoDriverName(driver, sizeof driver) ||
         (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0))
         return;
-    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    if (!sdl2)
-        return;
-    sdl2Joysticks = (Sdl2NumJoysticks)dlsym(sdl2, "SDL_NumJoysticks");
-    Sdl2WaitEventTimeout wait = (Sdl2WaitEventTimeout)dlsym(sdl2, "SDL_WaitEventTimeout");
+    sdl2Joysticks = sdl2Call<Sdl2NumJoysticks>("SDL_NumJoysticks");
+    Sdl2WaitEventTimeout wait = sdl2Call<Sdl2WaitEventTimeout>("SDL_WaitEventTimeout");
     if (sdl2Joysticks)
         sdl2Wait = wait;
-    /* the runtime keeps SDL 2 loaded until the process ends */
-    dlclose(sdl2);
 }
 
 static uint32_t nowMs()

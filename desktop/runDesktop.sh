@@ -2,8 +2,8 @@
 # Starts the game on a desktop: a window at a whole-number scale with square,
 # unblurred pixels, the keyboard and any game controller as its buttons.
 #
-# Usage: platform/runDesktop.sh [--fullscreen] [--deal N | --new] GAME [ARGS...]
-#        platform/runDesktop.sh --check-display [ARGS...]
+# Usage: desktop/runDesktop.sh [--fullscreen] [--deal N | --new] GAME [ARGS...]
+#        desktop/runDesktop.sh --check-display [ARGS...]
 # (--fullscreen, --deal N and --new may also come among ARGS, which the game
 # ignores; --check-display only says whether there is a display to start on
 # and whether a --deal among ARGS is a deal number.)
@@ -21,7 +21,7 @@
 # chosen here:
 #  - the runtime is sdl12-compat (Debian's libsdl1.2-compat), SDL 1.2 on SDL 2,
 #    found in its own folder ahead of the classic library;
-#  - by default platform/desktopWindow.cpp (libklondikewindow.so beside GAME)
+#  - by default desktopWindow/desktopWindow.cpp (libklondikewindow.so beside GAME)
 #    is loaded ahead of SDL and opens the mode as a window, which sdl12-compat
 #    scales by SDL12COMPAT_WINDOW_SCALING: the largest whole number that fits
 #    the desktop, at least 2 (set KLONDIKE_SCALE=N to choose it: a whole
@@ -39,7 +39,7 @@
 #    KLONDIKE_ACCELERATED=1 SDL 2 chooses its renderer (OpenGL where there is
 #    one); a renderer set in SDL_RENDER_DRIVER is left alone;
 #  - game controllers arrive in SDL's game-controller numbering
-#    (SDL12COMPAT_USE_GAME_CONTROLLERS=1), which platform/gamepad.cpp reads;
+#    (SDL12COMPAT_USE_GAME_CONTROLLERS=1), which desktop/desktop.cpp reads;
 #  - with no sound device at all, SDL's silent dummy audio driver is chosen:
 #    the game opens the audio device but never plays a sound, and would end
 #    at once without one;
@@ -112,7 +112,7 @@ game="$1"
 shift
 
 # KLONDIKE_SCALE, when set, is a whole number of at least 1 (leading zeros
-# allowed); platform/desktopWindow.cpp lowers it where the screen is smaller.
+# allowed); desktopWindow/desktopWindow.cpp lowers it where the screen is smaller.
 if [ -n "${KLONDIKE_SCALE-}" ] && ! [[ "$KLONDIKE_SCALE" =~ ^[0-9]*[1-9][0-9]*$ ]]; then
     echo "klondike: KLONDIKE_SCALE=$KLONDIKE_SCALE is not a whole number of at least 1 (such as 2 or 3): the game does not start" >&2
     exit 2

@@ -1,14 +1,13 @@
 /* The desktop's window title tells the deal's number, and once the game is
    won, the moves and the time: nothing is drawn over the table. */
-#include <dlfcn.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "dealNumber.h"
+#include "desktop.h"
+#include "sdl2Lookup.h"
 #include "session.h"
-#include "windowTitle.h"
 
 void formatWindowTitle(char *title, size_t size, uint32_t deal, uint8_t won, uint32_t moves, uint32_t seconds)
 {
@@ -37,32 +36,21 @@ void prepareWindowTitle()
 typedef void *(*GetWindowCall)(void);
 typedef void (*SetWindowTitleCall)(void *window, const char *title);
 
-/* (a looked-up function copied out of its object pointer) */
-template <typename Call> static Call lookUp(void *library, const char *name)
-{
-    void *symbol = dlsym(library, name);
-    Call call;
-    memcpy(&call, &symbol, sizeof call);
-    return call;
-}
-
 static void setTitle(const char *title)
 {
     SDL_WM_SetCaption(title, "Klondike");
-    GetWindowCall getWindow = lookUp<GetWindowCall>(RTLD_DEFAULT, "SDL12COMPAT_GetWindow");
+    GetWindowCall getWindow = compatCall<GetWindowCall>("SDL12COMPAT_GetWindow");
     if (!getWindow)
         return;
-    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    if (!sdl2)
+    SetWindowTitleCall setWindowTitle = sdl2Call<SetWindowTitleCall>("SDL_SetWindowTitle");
+    if (!setWindowTitle)
         return;
-    SetWindowTitleCall setWindowTitle = lookUp<SetWindowTitleCall>(sdl2, "SDL_SetWindowTitle");
     void *window = getWindow();
-    if (setWindowTitle && window)
+    if (window)
         setWindowTitle(window, title);
-    dlclose(sdl2);
 }
 
-void showSession()
+void showWindowTitle()
 {
     static char shown[128];
     char title[128];
@@ -71,9 +59,4 @@ void showSession()
         return;
     strcpy(shown, title);
     setTitle(title);
-}
-
-void tellPlayer(const char *line)
-{
-    fprintf(stderr, "%s\n", line);
 }

@@ -25,6 +25,8 @@
 
 #include <SDL.h>
 
+#include "sdl2Lookup.h"
+
 typedef SDL_Surface *(*SetVideoModeCall)(int width, int height, int bpp, Uint32 flags);
 typedef int (*ShowCursorCall)(int toggle);
 
@@ -95,17 +97,13 @@ static void chooseScale(int width, int height)
    (no SDL 2 loaded) the window simply stays as it opened. */
 static void letResize(int width, int height)
 {
-    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    GetWindowCall getWindow = (GetWindowCall)dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow");
-    if (!sdl2 || !getWindow) {
-        if (sdl2)
-            dlclose(sdl2);
+    GetWindowCall getWindow = compatCall<GetWindowCall>("SDL12COMPAT_GetWindow");
+    if (!getWindow)
         return;
-    }
-    GetRendererCall getRenderer = (GetRendererCall)dlsym(sdl2, "SDL_GetRenderer");
-    SetIntegerScaleCall setIntegerScale = (SetIntegerScaleCall)dlsym(sdl2, "SDL_RenderSetIntegerScale");
-    SetMinimumSizeCall setMinimumSize = (SetMinimumSizeCall)dlsym(sdl2, "SDL_SetWindowMinimumSize");
-    SetResizableCall setResizable = (SetResizableCall)dlsym(sdl2, "SDL_SetWindowResizable");
+    GetRendererCall getRenderer = sdl2Call<GetRendererCall>("SDL_GetRenderer");
+    SetIntegerScaleCall setIntegerScale = sdl2Call<SetIntegerScaleCall>("SDL_RenderSetIntegerScale");
+    SetMinimumSizeCall setMinimumSize = sdl2Call<SetMinimumSizeCall>("SDL_SetWindowMinimumSize");
+    SetResizableCall setResizable = sdl2Call<SetResizableCall>("SDL_SetWindowResizable");
     void *window = getWindow();
     void *renderer = window && getRenderer ? getRenderer(window) : 0;
     if (renderer && setIntegerScale)
@@ -114,7 +112,6 @@ static void letResize(int width, int height)
         setMinimumSize(window, width, height);
     if (window && setResizable)
         setResizable(window, 1);
-    dlclose(sdl2);
 }
 
 extern "C" SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)

@@ -1,43 +1,43 @@
-#include "platform.h"
+#include "host.h"
 
 /* On the console joystick 0 is the console's own controls: nothing to
    translate, and SDL's wait is the idle wait. */
 
-uint8_t platformPrepare()
+uint8_t hostPrepare()
 {
     return 1;
 }
 
-uint32_t platformDealSeed(uint32_t clockSeed)
+uint32_t hostDealSeed(uint32_t clockSeed)
 {
     return clockSeed;
 }
 
-void platformStart()
+void hostStart()
 {
 }
 
-void platformTranslateEvent(SDL_Event *event)
+void hostTranslateEvent(SDL_Event *event)
 {
     (void)event;
 }
 
-uint8_t platformNextEvent(SDL_Event *event)
+uint8_t hostNextEvent(SDL_Event *event)
 {
     (void)event;
     return 0;
 }
 
-int platformWaitEvent(SDL_Event *event)
+int hostWaitEvent(SDL_Event *event)
 {
     return SDL_WaitEvent(event);
 }
 
-void platformYield()
+void hostYield()
 {
 }
 
-void platformPrepareKeyedSurface(SDL_Surface *surface)
+void hostPrepareKeyedSurface(SDL_Surface *surface)
 {
     (void)surface;
 }

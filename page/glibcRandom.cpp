@@ -9,7 +9,7 @@
    is kept: the slot of r[i-31] is the one r[i] overwrites. */
 #include <stdlib.h>
 
-#include "glibcRandom.h"
+#include "page.h"
 
 enum { DEGREE = 31, SEPARATION = 3, DISCARDED = 310 };
 
@@ -19,7 +19,7 @@ static int seeded = 0;
 
 /* 16807 * word modulo 2^31 - 1 without overflowing 32 bits (Schrage's
    method); a negative result is brought into range by one modulus. */
-static int32_t minimalStandardStep(int32_t word)
+static int32_t minimalStandardNext(int32_t word)
 {
     const int32_t hi = word / 127773;
     const int32_t lo = word % 127773;
@@ -29,7 +29,7 @@ static int32_t minimalStandardStep(int32_t word)
     return result;
 }
 
-static int32_t step()
+static int32_t nextWord()
 {
     ring[next] += ring[(next + DEGREE - SEPARATION) % DEGREE];
     const int32_t out = (int32_t)(ring[next] >> 1);
@@ -44,21 +44,21 @@ void glibcSrand(uint32_t seed)
     int32_t word = (int32_t)seed;
     ring[0] = seed;
     for (int i = 1; i < DEGREE; ++i) {
-        word = minimalStandardStep(word);
+        word = minimalStandardNext(word);
         ring[i] = (uint32_t)word;
     }
     /* r[31..33] are r[0..2]: they already lie in their slots. */
     next = (DEGREE + SEPARATION) % DEGREE;
     seeded = 1;
     for (int i = 0; i < DISCARDED; ++i)
-        step();
+        nextWord();
 }
 
 int32_t glibcRand()
 {
     if (!seeded)
         glibcSrand(1);
-    return step();
+    return nextWord();
 }
 
 #ifdef __EMSCRIPTEN__

@@ -1,5 +1,6 @@
-#include "dealNumber.h"
-#include "platform.h"
+/* Every deal's number, the seed it gives srand, and a number asked for
+   ahead of a deal. */
+#include "session.h"
 
 static uint8_t asked = 0;
 static uint32_t askedNumber = 0;
@@ -29,7 +30,7 @@ void askForDeal(uint32_t number)
     askedNumber = number;
 }
 
-uint32_t platformDealSeed(uint32_t clockSeed)
+uint32_t sessionDealSeed(uint32_t clockSeed)
 {
     dealNumber = asked ? askedNumber : clockSeed;
     asked = 0;

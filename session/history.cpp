@@ -1,7 +1,7 @@
 /* The steps in a ring: the oldest at `first`, then the undoable ones, then
    the redoable ones. */
 
-#include "history.h"
+#include "session.h"
 
 static HistoryStep steps[HISTORY_STEPS];
 static uint16_t first = 0;

@@ -4,13 +4,8 @@
 #include <time.h>
 
 #include "cursor.h"
-#include "dealNumber.h"
-#include "directionRepeat.h"
-#include "history.h"
-#include "platform.h"
 #include "render.h"
 #include "rules.h"
-#include "savedGame.h"
 #include "session.h"
 #include "shell.h"
 
@@ -27,9 +22,37 @@ static uint32_t wonSeconds = 0;
 /* Set when the game was started by the run command or the page: only then
    is a game kept between runs. */
 static uint8_t keeping = 0;
-static uint8_t restorePending = 0;
-static SavedGame restored;
+static uint8_t loadPending = 0;
+static SavedGame loaded;
 static uint8_t saveBytes[SAVE_MAX_BYTES + 1];
+
+/* The host's callbacks, or none. */
+static const SessionHost *host = 0;
+
+void sessionAttach(const SessionHost *given)
+{
+    host = given;
+}
+
+static void showSession()
+{
+    if (host && host->show)
+        host->show();
+}
+
+static void tellPlayer(const char *line)
+{
+    if (host && host->tell)
+        host->tell(line);
+    else
+        fprintf(stderr, "%s\n", line);
+}
+
+static void forgetGesture()
+{
+    if (host && host->forgetGesture)
+        host->forgetGesture();
+}
 
 /* Not SDL's ticks: the session makes no SDL call of its own while playing. */
 static uint32_t clockMs()
@@ -91,7 +114,7 @@ static void refuseNumber(const char *name, const char *value)
     tellPlayer(line);
 }
 
-static void takeSavedGame()
+static void loadSavedGame()
 {
     size_t size = 0;
     const char *problem = 0;
@@ -110,17 +133,17 @@ static void takeSavedGame()
         tellPlayer(line);
         return;
     }
-    decodeSavedGame(saveBytes, size, &restored);
+    decodeSavedGame(saveBytes, size, &loaded);
     const Table dealt = table;
-    table = restored.now.table;
+    table = loaded.now.table;
     const uint8_t wonAlready = allOnFoundations();
     table = dealt;
     if (wonAlready) {
         clearHistory();
         return;
     }
-    restorePending = 1;
-    askForDeal(restored.deal);
+    loadPending = 1;
+    askForDeal(loaded.deal);
 }
 
 uint8_t prepareSession()
@@ -142,8 +165,8 @@ uint8_t prepareSession()
         return 0;
     }
     if (keeping)
-        takeSavedGame();
-    if (random && !restorePending)
+        loadSavedGame();
+    if (random && !loadPending)
         askForDeal(number);
     return 1;
 }
@@ -161,18 +184,18 @@ void settleSession()
         return;
     stepBegun = 0;
     won = 0;
-    if (restorePending && currentDeal() == restored.deal) {
-        restorePending = 0;
-        table = restored.now.table;
-        cursor = restored.now.cursor;
-        moves = restored.moves;
+    if (loadPending && currentDeal() == loaded.deal) {
+        loadPending = 0;
+        table = loaded.now.table;
+        cursor = loaded.now.cursor;
+        moves = loaded.moves;
         clockRunning = moves > 0;
         /* (within the clock's 32-bit milliseconds) */
-        clockStart = clockMs() - (restored.seconds < 4000000u ? restored.seconds : 4000000u) * 1000u;
+        clockStart = clockMs() - (loaded.seconds < 4000000u ? loaded.seconds : 4000000u) * 1000u;
         if (cardSheet)
             drawMoment();
     } else {
-        restorePending = 0;
+        loadPending = 0;
         clearHistory();
         moves = 0;
         clockRunning = 0;
@@ -217,13 +240,13 @@ void afterDispatch()
 
 /* A step put back or done again: whatever was carried or under way with
    the pointer is over. */
-static void restore(const Moment &moment)
+static void returnTo(const Moment &moment)
 {
     table = moment.table;
     cursor = moment.cursor;
     table.holding = 0;
     stepBegun = 0;
-    resetPointer();
+    forgetGesture();
     drawMoment();
 }
 
@@ -232,13 +255,13 @@ static void undo()
     if (table.holding) {
         /* as X: the hand goes back, nothing else changes */
         cancelHand();
-        resetPointer();
+        forgetGesture();
         return;
     }
     const HistoryStep *step = stepBack();
     if (!step)
         return;
-    restore(step->before);
+    returnTo(step->before);
     moves -= 1;
     changed();
 }
@@ -248,14 +271,14 @@ static void redo()
     const HistoryStep *step = stepAhead();
     if (!step)
         return;
-    restore(step->after);
+    returnTo(step->after);
     moves += 1;
     changed();
 }
 
 static void deal(uint32_t number)
 {
-    resetPointer();
+    forgetGesture();
     askForDeal(number);
     startNewGame();
     settleSession();
@@ -312,35 +335,4 @@ void keepGameInProgress()
         removeSavedGame();
     else
         writeSavedGame(bytes, size);
-}
-
-/* A press queued by a translation (a gamepad's change of direction, the
-   page's buttons; the pointer's presses are handed over apart) is paced like
-   one made in place. */
-static uint8_t queuedByTranslation(const SDL_Event *event)
-{
-    return (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) &&
-           event->jbutton.which == TRANSLATED_JOYSTICK;
-}
-
-void translateForConsole(SDL_Event *event, uint8_t ctrlKeys)
-{
-    uint8_t command;
-    if (takeCommandKey(event, ctrlKeys, &command)) {
-        runCommand(command, 0);
-        return;
-    }
-    const uint8_t queued = queuedByTranslation(event);
-    if (translateKeyEvent(event) || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
-        paceDirectionEvent(event);
-    beforeDispatch();
-}
-
-uint8_t nextForConsole(SDL_Event *event)
-{
-    afterDispatch();
-    if (!nextPointerEvent(event))
-        return 0;
-    beforeDispatch();
-    return 1;
 }

@@ -15,9 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "cursor.h"
-#include "directionRepeat.h"
 #include "input.h"
-#include "platform.h"
+#include "controls.h"
 #include "rules.h"
 #include "shell.h"
 #include "testSupport.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "input.h"
-#include "platform.h"
+#include "controls.h"
 #include "shell.h"
 #include "testSupport.h"
 

@@ -10,7 +10,7 @@
 
 #include "cursor.h"
 #include "input.h"
-#include "platform.h"
+#include "controls.h"
 #include "render.h"
 #include "rules.h"
 #include "shell.h"
@@ -195,8 +195,8 @@ TEST_F(Keyboard, keysReachTheHandlers)
 }
 
 // Key repeat stays off: a held key sends one press, which steps the cursor
-// once; the repeat is the platform's own, after the first delay
-// (tests/platform/directionRepeatTest.cpp).
+// once; the repeat is the controls' own, after the first delay
+// (tests/controls/directionRepeatTest.cpp).
 TEST_F(Keyboard, aHeldKeySendsOnePressAndStepsOnce)
 {
     int delay = -1, interval = -1;

@@ -1,11 +1,11 @@
-// The browser build's rand (platform/glibcRandom.cpp, compiled here without
+// The browser build's rand (page/glibcRandom.cpp, compiled here without
 // replacing anything) against the build machine's glibc rand, draw by draw.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "glibcRandom.h"
+#include "page.h"
 
 namespace {
 

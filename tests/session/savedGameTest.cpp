@@ -18,13 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dealNumber.h"
 #include "dispatchFixture.h"
-#include "history.h"
-#include "savedGame.h"
 #include "session.h"
 #include "shell.h"
-#include "windowTitle.h"
+#include "desktop.h"
 
 namespace {
 

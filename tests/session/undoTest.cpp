@@ -13,7 +13,6 @@
 
 #include "cursor.h"
 #include "dispatchFixture.h"
-#include "history.h"
 #include "session.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The files of the built page, each with its content type: what the build
-// writes into the page's folder (cmake/web.cmake), what web/serve.mjs
+// writes into the page's folder (cmake/web.cmake), what tools/page/serve.mjs
 // serves, what the offline worker keeps and what `web.sh --out` publishes.
 export const PAGE_FILES = {
   'index.html': 'text/html; charset=utf-8',

@@ -1,5 +1,5 @@
 // Writes a built page into a folder for any static web host:
-//   node web/publish.mjs PAGE_DIR OUT_DIR
+//   node tools/page/publish.mjs PAGE_DIR OUT_DIR
 // Every file of the page, and beside each a gzip copy (NAME.gz) and, where
 // this Node.js's zlib has brotli, a brotli copy (NAME.br), for hosts that
 // send a precompressed file to a browser that takes it. The page's addresses
@@ -13,7 +13,7 @@ import { PAGE_FILES } from './pageFiles.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
-  console.error('usage: node web/publish.mjs PAGE_DIR OUT_DIR');
+  console.error('usage: node tools/page/publish.mjs PAGE_DIR OUT_DIR');
   process.exit(2);
 }
 const hasBrotli = typeof zlib.brotliCompressSync === 'function';

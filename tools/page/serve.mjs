@@ -3,7 +3,7 @@
 // where the browser takes it. Only Node.js's own
 // modules: nothing to install on the way to playing.
 //
-//   node web/serve.mjs DIR [PORT]    prints the address, serves until stopped
+//   node tools/page/serve.mjs DIR [PORT]    prints the address, serves until stopped
 //
 // PORT 0 takes any free port; a busy port falls back to a free one.
 //
@@ -286,7 +286,7 @@ export async function serve(dir, port = 0) {
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const [dir, port] = process.argv.slice(2);
   if (!dir) {
-    console.error('usage: node web/serve.mjs DIR [PORT]');
+    console.error('usage: node tools/page/serve.mjs DIR [PORT]');
     process.exit(2);
   }
   try {

@@ -1,5 +1,5 @@
-// Writes the offline worker of a built page: node web/worker.mjs PAGE_DIR
-// puts PAGE_DIR/sw.js, web/sw.js after a line naming the files it keeps and
+// Writes the offline worker of a built page: node tools/page/worker.mjs PAGE_DIR
+// puts PAGE_DIR/sw.js, page/sw.js after a line naming the files it keeps and
 // a digest of their content, so that every build that changes a byte of the
 // page has a worker, and a cache, of its own.
 import crypto from 'node:crypto';
@@ -12,7 +12,7 @@ import { KEPT_FILES, WORKER } from './pageFiles.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dir = process.argv[2];
 if (!dir) {
-  console.error('usage: node web/worker.mjs PAGE_DIR');
+  console.error('usage: node tools/page/worker.mjs PAGE_DIR');
   process.exit(2);
 }
 const digest = crypto.createHash('sha256');
@@ -22,6 +22,6 @@ for (const name of KEPT_FILES) {
   digest.update(content);
 }
 const build = { version: digest.digest('hex').slice(0, 16), files: KEPT_FILES };
-const script = `const BUILD = ${JSON.stringify(build)};\n${fs.readFileSync(path.join(here, WORKER), 'utf8')}`;
+const script = `const BUILD = ${JSON.stringify(build)};\n${fs.readFileSync(path.join(here, '../../page', WORKER), 'utf8')}`;
 const out = path.join(dir, WORKER);
 fs.writeFileSync(out, script);
