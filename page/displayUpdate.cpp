@@ -1,6 +1,6 @@
 /* Display updates here are no-ops: the canvas shows what was drawn when the
    game next yields, and the browser paints it at its next display frame. A
-   partial update is a step of a slide, which would otherwise never be seen:
+   partial update is a frame of a slide, which would otherwise never be seen:
    it waits for the browser to paint that frame, as a display update waits
    for the screen. Whole-screen presentations need no wait: the game yields
    soon after each one (at the latest in its idle wait). */

@@ -43,7 +43,7 @@ void watchGamepad();
 
 /* ---- the display update (displayUpdate.cpp) ---- */
 
-/* A display update; a partial one (a step of a slide) waits until the
+/* A display update; a partial one (a frame of a slide) waits until the
    browser has painted it. SDL_UpdateRect of the browser's build leads here
    (webUpdateRect.cpp). */
 void pageUpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width, Uint32 height);
