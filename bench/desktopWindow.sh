@@ -2,12 +2,12 @@
 # Peak resident size and time to the first frame of the desktop game, under
 # an Xvfb of its own at 1920x1080 (a 4x window), in three runtimes:
 #
-#   window       the play command's default: platform/runDesktop.sh, which
+#   window       the play command's default: desktop/runDesktop.sh, which
 #                runs sdl12-compat with SDL 2's software renderer
 #   accelerated  the same with KLONDIKE_ACCELERATED=1 (SDL 2 picks its
 #                renderer, OpenGL through Mesa here)
 #   classic      classic SDL 1.2 in a 320x240 window, unscaled (the game
-#                with platform/desktopWindow.cpp alone, no sdl12-compat)
+#                with desktopWindow/desktopWindow.cpp alone, no sdl12-compat)
 #
 # Each run is measured with /usr/bin/time -v (its maximum resident set size)
 # and bench/firstFrame.cpp (the wall-clock time from starting the command to
@@ -43,9 +43,9 @@ measure() {
     start="$(date +%s%N)"
     case "$name" in
         window) LD_PRELOAD="$probe" KLONDIKE_FIRST_FRAME_FILE="$tmp/frame" \
-            /usr/bin/time -v -o "$tmp/time" bash "$root/platform/runDesktop.sh" "$game" ;;
+            /usr/bin/time -v -o "$tmp/time" bash "$root/desktop/runDesktop.sh" "$game" ;;
         accelerated) LD_PRELOAD="$probe" KLONDIKE_FIRST_FRAME_FILE="$tmp/frame" KLONDIKE_ACCELERATED=1 \
-            /usr/bin/time -v -o "$tmp/time" bash "$root/platform/runDesktop.sh" "$game" ;;
+            /usr/bin/time -v -o "$tmp/time" bash "$root/desktop/runDesktop.sh" "$game" ;;
         classic) LD_PRELOAD="$window:$probe" KLONDIKE_FIRST_FRAME_FILE="$tmp/frame" \
             /usr/bin/time -v -o "$tmp/time" "$game" ;;
     esac >"$tmp/out" 2>"$tmp/err" &

@@ -33,7 +33,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER KLONDIKE_SCALE SDL12COMPAT_WINDOW_SCALING
 
 echo 0 >"$tmp/steps"
 KLONDIKE_STEP_FILE="$tmp/steps" LD_PRELOAD="$counter" \
-    bash "$root/platform/runDesktop.sh" "$build/klondike" >/dev/null 2>"$tmp/err" &
+    bash "$root/desktop/runDesktop.sh" "$build/klondike" >/dev/null 2>"$tmp/err" &
 running=$!
 id=""
 for _ in $(seq 200); do

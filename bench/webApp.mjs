@@ -1,4 +1,4 @@
-// The page's figures as an app, in headless Chromium against web/serve.mjs:
+// The page's figures as an app, in headless Chromium against tools/page/serve.mjs:
 // the bytes of a first visit (every file gzipped, and what the server really
 // sent, the worker's fetches included), the bytes a second visit fetches, and
 // the first table pixel (from the start of the navigation) on a first visit,
@@ -12,8 +12,8 @@ import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { serve } from '../web/serve.mjs';
-import { PAGE_FILES } from '../web/pageFiles.mjs';
+import { serve } from '../tools/page/serve.mjs';
+import { PAGE_FILES } from '../tools/page/pageFiles.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const pageDir = path.resolve(process.argv[2] || 'build/web/page');

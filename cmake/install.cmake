@@ -50,7 +50,7 @@ add_custom_target(install-pages ALL DEPENDS "${staged}/klondike-handheld.6.gz" "
 install(PROGRAMS "${staged}/klondike-handheld" DESTINATION "${KLONDIKE_GAMESDIR}")
 install(TARGETS klondike RUNTIME DESTINATION "${gameDir}")
 install(TARGETS klondikewindow LIBRARY DESTINATION "${gameDir}")
-install(PROGRAMS platform/runDesktop.sh DESTINATION "${gameDir}")
+install(PROGRAMS desktop/runDesktop.sh DESTINATION "${gameDir}")
 install(FILES packaging/klondike-handheld.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 foreach(size 16 24 32 48 64 128 256)
   install(FILES packaging/icons/klondike-handheld-${size}.png

@@ -2,7 +2,7 @@
 # cmake/emscripten.cmake): the same game sources against emscripten's SDL 1.2
 # layer, written as a page into ${CMAKE_BINARY_DIR}/page: index.html,
 # klondike.js and klondike.wasm, the app's manifest and icons, and the
-# offline worker sw.js (web/pageFiles.mjs lists them).
+# offline worker sw.js (tools/page/pageFiles.mjs lists them).
 
 set(KLONDIKE_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
 
@@ -16,7 +16,7 @@ set(KLONDIKE_WEB_LINK_OPTIONS
   # No sleep is reached through a function pointer, which spares the
   # instrumentation of every indirect call (printf's among them).
   "-sASYNCIFY" "-sASYNCIFY_STACK_SIZE=65536" "-sASYNCIFY_IGNORE_INDIRECT=1"
-  # The idle wait's sleep until the page has input (platform/web.cpp).
+  # The idle wait's sleep until the page has input (page/pageBridge.cpp).
   "-sASYNCIFY_IMPORTS=['sleepUntilInput']"
   # Decoding of the embedded PNG and BMP images from memory.
   "-sSTB_IMAGE=1"
@@ -29,15 +29,15 @@ set(KLONDIKE_WEB_LINK_OPTIONS
   # The addresses of the game's records, as Module._table and the others:
   # the browser test reads the game from there.
   "-Wl,--export=table,--export=cursor,--export=buttons,--export=volume"
-  # The browser side of the platform layer: keys as the desktop reports them.
-  "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js"
+  # The page host's JavaScript: keys as the desktop reports them.
+  "--pre-js" "${CMAKE_SOURCE_DIR}/page/web.js"
   # The page's side of the game in progress: its number, undo and redo, the
   # address's deal, the win, the game kept in the browser's storage. (As
   # one option: CMake would drop a second "--pre-js" as a repeat.)
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/webGame.js")
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/page/webGame.js")
 target_link_options(klondike PRIVATE ${KLONDIKE_WEB_LINK_OPTIONS})
-set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web.js")
-set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/webGame.js")
+set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/page/web.js")
+set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/page/webGame.js")
 
 # Debian's emcc runs its JavaScript tools with the node on PATH, which may not
 # search Debian's own node modules (acorn) where the package put them.
@@ -60,15 +60,15 @@ endif()
 set(_klondikePageCopies)
 foreach(file index.html manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png favicon.png)
   add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/${file}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${file}" "${KLONDIKE_PAGE_DIR}/${file}"
-    DEPENDS "${CMAKE_SOURCE_DIR}/web/${file}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/page/${file}" "${KLONDIKE_PAGE_DIR}/${file}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/page/${file}"
     COMMENT "Copying ${file} into the page")
   list(APPEND _klondikePageCopies "${KLONDIKE_PAGE_DIR}/${file}")
 endforeach()
 add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/sw.js"
-  COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/web/worker.mjs" "${KLONDIKE_PAGE_DIR}"
-  DEPENDS klondike ${_klondikePageCopies} "${CMAKE_SOURCE_DIR}/web/sw.js"
-          "${CMAKE_SOURCE_DIR}/web/worker.mjs" "${CMAKE_SOURCE_DIR}/web/pageFiles.mjs"
+  COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tools/page/worker.mjs" "${KLONDIKE_PAGE_DIR}"
+  DEPENDS klondike ${_klondikePageCopies} "${CMAKE_SOURCE_DIR}/page/sw.js"
+          "${CMAKE_SOURCE_DIR}/tools/page/worker.mjs" "${CMAKE_SOURCE_DIR}/tools/page/pageFiles.mjs"
   COMMENT "Writing the offline worker")
 add_custom_target(webpage ALL DEPENDS "${KLONDIKE_PAGE_DIR}/sw.js")
 
@@ -80,7 +80,7 @@ set(KLONDIKE_WEB_TEST_LINK_OPTIONS
   "-sSTB_IMAGE=1" "-sEXIT_RUNTIME=1" "-sENVIRONMENT=web" "-sALLOW_MEMORY_GROWTH=1"
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_stbi_load_from_memory,_stbi_image_free"
   "-Wl,--wrap=SDL_SetColorKey,--wrap=SDL_Delay,--wrap=SDL_GetTicks,--wrap=SDL_UpdateRect,--wrap=SDL_UpperBlit"
-  "--pre-js" "${CMAKE_SOURCE_DIR}/platform/web.js")
+  "--pre-js" "${CMAKE_SOURCE_DIR}/page/web.js")
 
 # The browser test: the page in headless Chromium (tests/web). It skips only
 # where Chromium cannot start.
@@ -89,7 +89,7 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_browser
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
-  # The page server (web/serve.mjs) under a table of bad requests.
+  # The page server (tools/page/serve.mjs) under a table of bad requests.
   add_test(NAME web_server
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/server.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_server PROPERTIES TIMEOUT 120)
@@ -125,14 +125,14 @@ if(KLONDIKE_TESTS)
   target_include_directories(corpusgame PRIVATE
     ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/stress ${CMAKE_SOURCE_DIR}/fuzz)
   target_compile_options(corpusgame PRIVATE -Wall -Wextra)
-  target_link_libraries(corpusgame PRIVATE klondikegame)
+  target_link_libraries(corpusgame PRIVATE klondikegame klondikeroomheaders)
   target_link_options(corpusgame PRIVATE ${KLONDIKE_WEB_TEST_LINK_OPTIONS}
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/fuzz/corpus@/corpus"
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/tests/data/transcripts@/transcripts")
   file(GLOB _klondikeCorpusFiles CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/fuzz/corpus/*" "${CMAKE_SOURCE_DIR}/tests/data/transcripts/*")
   set_property(TARGET corpusgame APPEND PROPERTY LINK_DEPENDS
-    "${CMAKE_SOURCE_DIR}/platform/web.js" ${_klondikeCorpusFiles})
+    "${CMAKE_SOURCE_DIR}/page/web.js" ${_klondikeCorpusFiles})
   if(_klondikeNodePath)
     set_property(TARGET corpusgame PROPERTY RULE_LAUNCH_LINK
       "${CMAKE_COMMAND} -E env NODE_PATH=${_klondikeNodePath}")

@@ -1,7 +1,7 @@
 #include <stdio.h>
 
 #include "assets.h"
-#include "platform.h"
+#include "host.h"
 #include "render.h"
 #include "rules.h"
 
@@ -93,7 +93,7 @@ void drawLogo(int16_t x, int16_t y)
         logoImage = SDL_LoadBMP_RW(SDL_RWFromConstMem(logoData, (int)logoDataLength), 1);
         if (logoImage) {
             SDL_SetColorKey(logoImage, SDL_SRCCOLORKEY, 0x00FF00);
-            platformPrepareKeyedSurface(logoImage);
+            hostPrepareKeyedSurface(logoImage);
         }
     }
     blit(logoImage, screen, 0, 0, x, y, 50, 10);

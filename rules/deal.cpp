@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform.h"
+#include "host.h"
 #include "rules.h"
 
 /* Draws a card not dealt yet. The suit is drawn before the rank on every try:
@@ -58,7 +58,7 @@ static uint32_t dealSeed()
 void dealNewGame()
 {
     resetTable();
-    srand(platformDealSeed(dealSeed()));
+    srand(hostDealSeed(dealSeed()));
     for (int c = 0; c < 7; ++c) {
         for (int row = 0; row < table.columnCount[c]; ++row) {
             table.columns[c][row] = drawUndealtCard();

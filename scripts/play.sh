@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Without a display there is nothing to play on: say so in one line before
 # installing and building anything.
-bash "$root/platform/runDesktop.sh" --check-display "$@" || exit 1
+bash "$root/desktop/runDesktop.sh" --check-display "$@" || exit 1
 # Only what playing needs: the compiler and build tools, SDL, and the
 # desktop's runtime (the tests and the browser build install their own).
 bash "$root/scripts/setup.sh" build sdl desktop
@@ -20,7 +20,7 @@ cmake --build "$root/build" --target klondike -j "$(nproc)"
 
 # On a desktop the game runs through the desktop's run command where there
 # is one (window, scaling, keyboard and gamepads).
-if [ -f "$root/platform/runDesktop.sh" ]; then
-    exec bash "$root/platform/runDesktop.sh" "$root/build/klondike" "$@"
+if [ -f "$root/desktop/runDesktop.sh" ]; then
+    exec bash "$root/desktop/runDesktop.sh" "$root/build/klondike" "$@"
 fi
 exec "$root/build/klondike" "$@"

@@ -25,6 +25,6 @@ dir="${KLONDIKE_WEB_BUILD:-$root/build/web}"
 cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake"
 cmake --build "$dir" -j "$(nproc)"
 if [ -n "$out" ]; then
-    exec node "$root/web/publish.mjs" "$dir/page" "$out"
+    exec node "$root/tools/page/publish.mjs" "$dir/page" "$out"
 fi
-exec node "$root/web/serve.mjs" "$dir/page" "${PORT:-8000}"
+exec node "$root/tools/page/serve.mjs" "$dir/page" "${PORT:-8000}"

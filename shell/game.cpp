@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include "platform.h"
+#include "host.h"
 #include "shell.h"
 
 int runGame()
 {
-    if (!platformPrepare())
+    if (!hostPrepare())
         return EXIT_FAILURE;
     if (!initSystem()) {
         exitToLauncher();
@@ -15,7 +15,7 @@ int runGame()
         return EXIT_FAILURE;
     }
     SDL_ShowCursor(SDL_DISABLE);
-    platformStart();
+    hostStart();
     atexit(exitToLauncher);
     openJoystick();
     startNewGame();

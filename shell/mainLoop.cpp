@@ -5,7 +5,7 @@
 
 #include "cursor.h"
 #include "input.h"
-#include "platform.h"
+#include "host.h"
 #include "render.h"
 #include "rules.h"
 #include "shell.h"
@@ -100,14 +100,14 @@ static void dispatchEvent(const SDL_Event *event)
 }
 
 /* One event may stand for several presses in a row (a click of the pointer):
-   the platform hands over the rest one by one, each after the one before has
+   the host hands over the rest one by one, each after the one before has
    been handled and before the next event is taken from SDL's queue. */
 void handleEvent(const SDL_Event *event)
 {
     SDL_Event translated = *event;
-    platformTranslateEvent(&translated);
+    hostTranslateEvent(&translated);
     dispatchEvent(&translated);
-    while (platformNextEvent(&translated))
+    while (hostNextEvent(&translated))
         dispatchEvent(&translated);
 }
 
@@ -132,9 +132,9 @@ void loopPass()
 {
     if (needsUpdate()) {
         updateFrame();
-        platformYield();
+        hostYield();
     } else {
-        if (platformWaitEvent(&event))
+        if (hostWaitEvent(&event))
             handleEvent(&event);
     }
     drainEvents();

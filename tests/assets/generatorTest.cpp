@@ -44,8 +44,8 @@ TEST(ArtGenerator, RegeneratesTheCommittedFilesByteForByte)
     for (const char *f : icons) {
         const std::vector<char> made = readFile(dir + "/" + f);
         EXPECT_FALSE(made.empty()) << f;
-        EXPECT_TRUE(made == readFile(source + "/web/" + f))
-            << "web/" << f << " differs from the generator's output: regenerate the art and commit it";
+        EXPECT_TRUE(made == readFile(source + "/page/" + f))
+            << "page/" << f << " differs from the generator's output: regenerate the art and commit it";
     }
     EXPECT_TRUE(readFile(dir + "/art-preview.png") == readFile(source + "/docs/art-preview.png"))
         << "docs/art-preview.png is out of date: regenerate it";
@@ -54,7 +54,7 @@ TEST(ArtGenerator, RegeneratesTheCommittedFilesByteForByte)
                               dir + "' --no-preview --web '" + dir + "' > '" + dir + "/log2.txt' 2>&1";
     ASSERT_EQ(std::system(again.c_str()), 0);
     EXPECT_TRUE(readFile(dir + "/cardSheet.png") == readFile(source + "/assets/cardSheet.png"));
-    EXPECT_TRUE(readFile(dir + "/icon-512.png") == readFile(source + "/web/icon-512.png"));
+    EXPECT_TRUE(readFile(dir + "/icon-512.png") == readFile(source + "/page/icon-512.png"));
     for (const char *f : icons)
         unlink((dir + "/" + f).c_str());
     for (const char *f : {"cardSheet.png", "background.png", "logo.bmp", "art-preview.png", "log.txt", "log2.txt"})

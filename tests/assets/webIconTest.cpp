@@ -1,4 +1,4 @@
-// The page's icons (web/*.png), decoded by SDL_image: the same picture at
+// The page's icons (page/*.png), decoded by SDL_image: the same picture at
 // every size, every art pixel a sharp square, and the maskable icon's cards
 // inside the zone no launcher's mask cuts.
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 
 SDL_Surface *loadIcon(const std::string &name)
 {
-    return IMG_Load((std::string(KLONDIKE_SOURCE_DIR) + "/web/" + name).c_str());
+    return IMG_Load((std::string(KLONDIKE_SOURCE_DIR) + "/page/" + name).c_str());
 }
 
 // The table under the cards: its green, or the watermark's ink over it.

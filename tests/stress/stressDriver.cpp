@@ -7,7 +7,7 @@
 #include "assets.h"
 #include "cursor.h"
 #include "input.h"
-#include "platform.h"
+#include "controls.h"
 #include "render.h"
 #include "rules.h"
 #include "shell.h"
@@ -55,7 +55,7 @@ void zeroRecords()
     quitRequested = 0;
     volume = 127;
 #ifndef KLONDIKE_PLATFORM_CONSOLE
-    resetKeyboard(); // the console's platform layer has no keyboard
+    resetKeyboard(); // the console's host has no keyboard
 #endif
 }
 
@@ -94,7 +94,7 @@ SDL_Event otherEvent(EventType type)
 const Uint32 POINTER_GAP_UNIT = 4;
 Uint32 pointerTime = 0;
 
-// A key of the desktop keyboard, which the platform layer may turn into a
+// A key of the desktop keyboard, which the desktop's host may turn into a
 // button of the console.
 SDL_Event keyEvent(EventType type, int key)
 {

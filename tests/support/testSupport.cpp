@@ -7,7 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform.h"
+#ifdef __EMSCRIPTEN__
+#include "page.h"
+#elif !defined(KLONDIKE_PLATFORM_CONSOLE)
+#include "desktop.h"
+#endif
 #include "render.h"
 #include "shell.h"
 
@@ -88,7 +92,7 @@ void __wrap_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 
     if (updateRectHook)
         updateRectHook(updateRects.back());
 #ifdef __EMSCRIPTEN__
-    webUpdateRect(s, x, y, w, h); // the browser's own, which lets the page paint a slide
+    pageUpdateRect(s, x, y, w, h); // the browser's own, which lets the page paint a slide
 #else
     __real_SDL_UpdateRect(s, x, y, w, h);
 #endif
@@ -101,6 +105,12 @@ bool startSystem()
     if (started < 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // the host's callbacks, as its hostPrepare hands them in
+#ifdef __EMSCRIPTEN__
+        pageAttach();
+#elif !defined(KLONDIKE_PLATFORM_CONSOLE)
+        desktopAttach();
+#endif
         StdoutCapture quiet;
         started = initSystem() ? 1 : 0;
         quiet.end();

@@ -1,7 +1,7 @@
 // The page as an app in headless Chromium: installable (Chromium's own
 // check, through the DevTools protocol), played offline from its worker's
 // cache, moved to a new build only between games, published with
-// web/publish.mjs and served under a sub-path by a plain static server, laid
+// tools/page/publish.mjs and served under a sub-path by a plain static server, laid
 // out whole in every window from 320x240 up, and still playable after being
 // hidden.
 //
@@ -20,8 +20,8 @@ import { fileURLToPath } from 'node:url';
 
 import { startBrowser, openGame, settledLayout } from './browserPage.mjs';
 import { PointerPlayer, STOCK } from './pointerPlayer.mjs';
-import { serve } from '../../web/serve.mjs';
-import { PAGE_FILES } from '../../web/pageFiles.mjs';
+import { serve } from '../../tools/page/serve.mjs';
+import { PAGE_FILES } from '../../tools/page/pageFiles.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { browser, url, pageDir, launchWithProfile, close } = await startBrowser();
@@ -66,7 +66,7 @@ async function tapTurnsCard(page) {
   return state.isDeck === 1;
 }
 
-// A copy of the page in a folder of the test's own, served by web/serve.mjs:
+// A copy of the page in a folder of the test's own, served by tools/page/serve.mjs:
 // the update test changes it.
 function pageCopy(name) {
   const dir = path.join(scratch, name);
@@ -81,7 +81,7 @@ function pageCopy(name) {
 function rebuild(dir, mark) {
   const file = path.join(dir, 'index.html');
   fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replace('</body>', `<!-- ${mark} -->\n</body>`));
-  execFileSync(process.execPath, [path.resolve(here, '../../web/worker.mjs'), dir]);
+  execFileSync(process.execPath, [path.resolve(here, '../../tools/page/worker.mjs'), dir]);
   return /"version":"([0-9a-f]+)"/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
 }
 
@@ -216,7 +216,7 @@ function staticServer(root) {
 test('the published folder plays and installs under a sub-path of a plain static server', async () => {
   const root = path.join(scratch, 'host');
   const out = path.join(root, 'games', 'klondike');
-  const printed = execFileSync(process.execPath, [path.resolve(here, '../../web/publish.mjs'), pageDir, out],
+  const printed = execFileSync(process.execPath, [path.resolve(here, '../../tools/page/publish.mjs'), pageDir, out],
     { encoding: 'utf8' });
   for (const name of Object.keys(PAGE_FILES)) {
     const plain = fs.readFileSync(path.join(pageDir, name));

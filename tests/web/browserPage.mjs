@@ -7,7 +7,7 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { serve } from '../../web/serve.mjs';
+import { serve } from '../../tools/page/serve.mjs';
 import { Player } from './player.mjs';
 
 export const SKIP = 77;

@@ -1,6 +1,6 @@
 // The browser build playing one game of the fuzz target's corpus, as the
 // same-game test does on the other builds: the game library of the page
-// (the browser's SDL, the page's platform layer) plays fuzz/corpus/NAME.bin
+// (the browser's SDL, the page's host) plays fuzz/corpus/NAME.bin
 // through the real dispatch, and what it prints must be, byte for byte,
 // tests/data/transcripts/NAME.txt. Both folders are embedded at build time.
 //

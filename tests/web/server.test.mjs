@@ -1,4 +1,4 @@
-// The page server (web/serve.mjs) as a running process: a table of bad
+// The page server (tools/page/serve.mjs) as a running process: a table of bad
 // requests, each sent as raw bytes and each followed by good requests for the
 // page's files. Every bad request must get its 4xx with a short plain-text
 // reason, nothing outside the page may come back, and the server must still
@@ -18,10 +18,10 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { LIMITS } from '../../web/serve.mjs';
+import { LIMITS } from '../../tools/page/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const serverScript = path.resolve(here, '../../web/serve.mjs');
+const serverScript = path.resolve(here, '../../tools/page/serve.mjs');
 const pageDir = path.resolve(process.argv[2] || process.env.KLONDIKE_PAGE_DIR || '');
 const PAGE = ['index.html', 'klondike.js', 'klondike.wasm', 'manifest.webmanifest', 'sw.js',
   'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'favicon.png'];

@@ -14,11 +14,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "dealNumber.h"
 #include "input.h"
 #include "realWindow.h"
 #include "rules.h"
-#include "savedGame.h"
 #include "session.h"
 #include "shell.h"
 #include "testSupport.h"

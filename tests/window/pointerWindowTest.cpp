@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform.h"
+#include "controls.h"
 #include "realWindow.h"
 #include "render.h"
 #include "rules.h"

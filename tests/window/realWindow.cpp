@@ -134,7 +134,7 @@ void Xserver::stop()
 
 std::vector<std::string> desktopCommand(const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> command = {"/bin/bash", std::string(KLONDIKE_SOURCE_DIR) + "/platform/runDesktop.sh",
+    std::vector<std::string> command = {"/bin/bash", std::string(KLONDIKE_SOURCE_DIR) + "/desktop/runDesktop.sh",
                                         KLONDIKE_GAME_PATH};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;

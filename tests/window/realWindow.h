@@ -40,7 +40,7 @@ struct Xserver {
 };
 
 // The run command and the game as a player starts them:
-// platform/runDesktop.sh GAME, followed by the arguments given.
+// desktop/runDesktop.sh GAME, followed by the arguments given.
 std::vector<std::string> desktopCommand(const std::vector<std::string> &arguments = {});
 
 // The game, started on our display by a command (the desktop's run command

@@ -1,5 +1,5 @@
 // The real program in a real X11 window, as the desktop's run command starts
-// it (platform/runDesktop.sh: sdl12-compat, the window at a whole-number
+// it (desktop/runDesktop.sh: sdl12-compat, the window at a whole-number
 // scale), under Xvfb, driven by real key presses (xdotool, through the XTEST
 // extension) and watched through screenshots of the window (ImageMagick's
 // import).

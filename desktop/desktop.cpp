@@ -1,0 +1,190 @@
+/* The desktop: the keyboard, the mouse and a game controller when one is
+   plugged in, as the console's buttons. Closing the window is SDL's quit
+   event, which the main loop handles as the console's own.
+
+   The mouse pointer, hidden at start-up as on the console, is shown while
+   the mouse is used and hidden again by a key or a gamepad button. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "controls.h"
+#include "desktop.h"
+#include "host.h"
+#include "session.h"
+
+static uint8_t pointerShown = 0;
+static uint8_t pointerSeen = 0;
+static int pointerX = 0;
+static int pointerY = 0;
+
+/* The dummy video driver has no display, and SDL would draw its pointer into
+   the screen's own pixels there. */
+static uint8_t onDummyDriver()
+{
+    char driver[32];
+    return SDL_VideoDriverName(driver, sizeof driver) && strcmp(driver, "dummy") == 0;
+}
+
+static void showPointer(uint8_t shown)
+{
+    if (shown == pointerShown)
+        return;
+    pointerShown = shown;
+    if (!onDummyDriver())
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+uint8_t pointerVisible()
+{
+    return pointerShown;
+}
+
+/* A pointer that moves from where it was last seen is in use; the first
+   place seen may be only where the window opened under it. */
+static void notePointerUse(const SDL_Event *event)
+{
+    switch (event->type) {
+    case SDL_MOUSEMOTION:
+        if (pointerSeen && (event->motion.x != pointerX || event->motion.y != pointerY))
+            showPointer(1);
+        pointerSeen = 1;
+        pointerX = event->motion.x;
+        pointerY = event->motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        showPointer(1);
+        pointerSeen = 1;
+        pointerX = event->button.x;
+        pointerY = event->button.y;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYHATMOTION:
+        showPointer(0);
+        break;
+    default:
+        break;
+    }
+}
+
+int SDLCALL keepPointerEvent(const SDL_Event *event)
+{
+    return event->type != SDL_MOUSEMOTION || !pointerShown || pointerHeld();
+}
+
+/* sdl12-compat reports itself as 1.2.50 or later. */
+static uint8_t onSdl12Compat()
+{
+    const SDL_version *version = SDL_Linked_Version();
+    return version->major == 1 && version->minor == 2 && version->patch >= 50;
+}
+
+/* Under sdl12-compat, the desktop's runtime, the events of no use are
+   dropped as they arrive. Classic SDL would empty its queue on setting a
+   filter, losing what came during start-up (a quit request among them). */
+uint8_t hostPrepare()
+{
+    desktopAttach();
+    prepareWindowTitle();
+    return prepareSession();
+}
+
+void hostStart()
+{
+    watchDisplay();
+    if (onSdl12Compat())
+        SDL_SetEventFilter(keepPointerEvent);
+    /* no sound is ever played: the device need not be kept fed */
+    SDL_PauseAudio(1);
+    startIdleWait(onSdl12Compat());
+}
+
+/* The runtime shows the table again only when the game updates the screen:
+   a window resized or uncovered is given the last picture anew at once. */
+static void showAgain(const SDL_Event *event)
+{
+    if (event->type != SDL_VIDEORESIZE && event->type != SDL_VIDEOEXPOSE)
+        return;
+    SDL_Surface *shown = SDL_GetVideoSurface();
+    if (shown)
+        SDL_UpdateRect(shown, 0, 0, 0, 0);
+}
+
+uint32_t hostDealSeed(uint32_t clockSeed)
+{
+    return sessionDealSeed(clockSeed);
+}
+
+void hostTranslateEvent(SDL_Event *event)
+{
+    showAgain(event);
+    notePointerUse(event);
+    translateForConsole(event, 1);
+}
+
+uint8_t hostNextEvent(SDL_Event *event)
+{
+    return nextForConsole(event);
+}
+
+/* Blocks until an event comes or a held direction's first delay is over. */
+int hostWaitEvent(SDL_Event *event)
+{
+    settleSession();
+    for (;;) {
+        int32_t waitMs = -1;
+        if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))
+            return 1;
+        if (waitForEvent(event, waitMs))
+            return 1;
+        if (waitMs < 0)
+            return 0;
+    }
+}
+
+void hostYield()
+{
+    paceAfterPass();
+}
+
+void hostPrepareKeyedSurface(SDL_Surface *surface)
+{
+    (void)surface;
+}
+
+/* With sdl12-compat's game-controller setting on, pads arrive in the
+   game-controller numbering. */
+static uint8_t runtimeUsesControllers()
+{
+    if (!onSdl12Compat())
+        return 0;
+    const char *setting = getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    if (!setting || !*setting)
+        return 0;
+    return strcmp(setting, "0") != 0 && strcmp(setting, "false") != 0 &&
+           strcmp(setting, "no") != 0;
+}
+
+/* A desktop has no console controls: an open joystick 0 is a gamepad. With
+   the dummy video driver nobody is playing (the tests drive joystick 0 with
+   the console's numbers there), so no gamepad is looked for. */
+static uint8_t findGamepad()
+{
+    if (!onDummyDriver() && SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0) && SDL_JoystickName(0))
+        return runtimeUsesControllers() ? GAMEPAD_CONTROLLER : GAMEPAD_CLASSIC;
+    return GAMEPAD_NONE;
+}
+
+static void tellOnStandardError(const char *line)
+{
+    fprintf(stderr, "%s\n", line);
+}
+
+void desktopAttach()
+{
+    static const SessionHost desktopSession = { showWindowTitle, tellOnStandardError, resetPointer };
+    sessionAttach(&desktopSession);
+    setGamepadFinder(findGamepad);
+}

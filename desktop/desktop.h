@@ -1,0 +1,62 @@
+/* The desktop's host: the keyboard, the mouse and a game controller when
+   one is plugged in as the console's buttons (the controls), the session
+   around the game, the window's title, the idle wait and the display's
+   loss. The game reaches it through host.h's hooks; this header is what
+   its own files share, and what its tests see. */
+#ifndef DESKTOP_H
+#define DESKTOP_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <SDL.h>
+
+/* Hands the desktop's callbacks to the session and the controls (the
+   window's title, a line told on standard error, the pointer's gesture
+   forgotten, the gamepad looked for). Called by hostPrepare; a program that
+   runs the game without it (a test) calls it itself. */
+void desktopAttach();
+
+/* ---- the mouse pointer (desktop.cpp) ---- */
+
+/* Whether the mouse pointer is shown. Hidden at start-up, it is shown while
+   the mouse is used and hidden by a key or a gamepad button. */
+uint8_t pointerVisible();
+
+/* Whether an event arriving is of use. A move is only while the pointer is
+   hidden (it shows it) or its button is held (a drag); any other would
+   only fill SDL's queue, while a card slides, with what is of no use.
+   SDL's event filter on the desktop's runtime. */
+int SDLCALL keepPointerEvent(const SDL_Event *event);
+
+/* ---- the window's title (windowTitle.cpp) ---- */
+
+/* "Klondike — deal N", or once won "Klondike — deal N — won in M moves,
+   m:ss". */
+void formatWindowTitle(char *title, size_t size, uint32_t deal, uint8_t won, uint32_t moves, uint32_t seconds);
+
+/* Called before the display is opened: the character type the title needs. */
+void prepareWindowTitle();
+
+/* The session's state as the window's title, set when it changed. */
+void showWindowTitle();
+
+/* ---- the display's loss (displayLoss.cpp) ---- */
+
+/* From here on, the desktop's display going away under the game (its X
+   server) ends the game at once, with a failure status, instead of through
+   the exit handler. */
+void watchDisplay();
+
+/* ---- the idle wait (idleWait.cpp) ----
+
+   The game sleeps until an event comes, waking for nothing else. */
+
+/* Called once at start-up, once the display is open; onCompat says whether
+   the runtime is sdl12-compat (SDL 1.2 on SDL 2). */
+void startIdleWait(uint8_t onCompat);
+
+/* Waits up to timeoutMs (-1: for as long as it takes) for an event and
+   takes it: returns 1. Returns 0 when the time is out, or on an error. */
+int waitForEvent(SDL_Event *event, int32_t timeoutMs);
+
+#endif

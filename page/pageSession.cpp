@@ -1,0 +1,33 @@
+/* The page as the session's host: the game kept after every change, the
+   state shown in the page's banner and buttons, a line told on the page. */
+#include <stdio.h>
+
+#include "controls.h"
+#include "page.h"
+#include "rules.h"
+#include "session.h"
+
+/* The page keeps the game after every change: the file, and a copy handed
+   to the page for its storage. */
+static void showPage()
+{
+    keepGameInProgress();
+    const uint8_t *bytes;
+    const size_t size = encodeGameInProgress(&bytes);
+    pageTellStore(bytes, size);
+    pageTellState(currentDeal(), movesMade(), secondsPlayed(), gameWon(), table.holding || undoableSteps() > 0,
+                  redoableSteps() > 0);
+}
+
+static void tellPage(const char *line)
+{
+    fprintf(stderr, "%s\n", line);
+    pageTellNotice(line);
+}
+
+void pageAttach()
+{
+    static const SessionHost pageSession = { showPage, tellPage, resetPointer };
+    sessionAttach(&pageSession);
+    setGamepadFinder(findPageGamepad);
+}

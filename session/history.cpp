@@ -1,0 +1,103 @@
+/* The steps in a ring: the oldest at `first`, then the undoable ones, then
+   the redoable ones. */
+
+#include "session.h"
+
+static HistoryStep steps[HISTORY_STEPS];
+static uint16_t first = 0;
+static uint16_t undoable = 0;
+static uint16_t redoable = 0;
+
+static HistoryStep *stepAt(uint16_t index)
+{
+    return &steps[(first + index) % HISTORY_STEPS];
+}
+
+void clearHistory()
+{
+    first = 0;
+    undoable = 0;
+    redoable = 0;
+}
+
+void recordStep(const Moment &before, const Moment &after)
+{
+    redoable = 0;
+    if (undoable == HISTORY_STEPS) {
+        first = (uint16_t)((first + 1) % HISTORY_STEPS);
+        undoable -= 1;
+    }
+    HistoryStep *step = stepAt(undoable);
+    step->before = before;
+    step->after = after;
+    undoable += 1;
+}
+
+uint16_t undoableSteps()
+{
+    return undoable;
+}
+
+uint16_t redoableSteps()
+{
+    return redoable;
+}
+
+const HistoryStep *undoableStep(uint16_t back)
+{
+    return back < undoable ? stepAt((uint16_t)(undoable - 1 - back)) : 0;
+}
+
+const HistoryStep *redoableStep(uint16_t ahead)
+{
+    return ahead < redoable ? stepAt((uint16_t)(undoable + ahead)) : 0;
+}
+
+const HistoryStep *stepBack()
+{
+    if (undoable == 0)
+        return 0;
+    undoable -= 1;
+    redoable += 1;
+    return stepAt(undoable);
+}
+
+const HistoryStep *stepAhead()
+{
+    if (redoable == 0)
+        return 0;
+    const HistoryStep *step = stepAt(undoable);
+    undoable += 1;
+    redoable -= 1;
+    return step;
+}
+
+Moment currentMoment()
+{
+    Moment moment;
+    moment.table = table;
+    moment.cursor = cursor;
+    return moment;
+}
+
+static uint8_t sameCards(const Card *a, const Card *b, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (a[i].kind != b[i].kind || a[i].num != b[i].num)
+            return 0;
+    return 1;
+}
+
+uint8_t sameLayout(const Table &a, const Table &b)
+{
+    for (int c = 0; c < 7; ++c)
+        if (a.columnCount[c] != b.columnCount[c] ||
+            !sameCards(a.columns[c], b.columns[c], a.columnCount[c] <= 15 ? a.columnCount[c] : 15))
+            return 0;
+    for (int f = 0; f < 4; ++f)
+        if (a.foundationCount[f] != b.foundationCount[f] ||
+            !sameCards(a.foundations[f], b.foundations[f], a.foundationCount[f] <= 13 ? a.foundationCount[f] : 13))
+            return 0;
+    return a.deckCount == b.deckCount && sameCards(a.deck, b.deck, a.deckCount <= 24 ? a.deckCount : 24) &&
+           a.deckPos == b.deckPos && a.isDeck == b.isDeck && a.showDeckBack == b.showDeckBack;
+}

@@ -1,0 +1,124 @@
+/* The saved game's file: where it lies (the XDG state folder), written
+   whole or not at all, read whole, removed. */
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "session.h"
+
+uint8_t savedGamePath(char *path, size_t size)
+{
+    const char *state = getenv("XDG_STATE_HOME");
+    int written;
+    if (state && state[0] == '/') {
+        written = snprintf(path, size, "%s/klondike/saved-game", state);
+    } else {
+        const char *home = getenv("HOME");
+        if (!home || home[0] != '/')
+            return 0;
+        written = snprintf(path, size, "%s/.local/state/klondike/saved-game", home);
+    }
+    return written > 0 && (size_t)written < size;
+}
+
+/* Makes every folder above the file. */
+static uint8_t makeFolders(char *path)
+{
+    for (char *slash = strchr(path + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
+        *slash = 0;
+        const int made = mkdir(path, 0700);
+        *slash = '/';
+        if (made != 0 && errno != EEXIST)
+            return 0;
+    }
+    return 1;
+}
+
+static uint8_t writeAll(int fd, const uint8_t *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return 0;
+        data += written;
+        size -= (size_t)written;
+    }
+    return 1;
+}
+
+uint8_t writeSavedGame(const uint8_t *data, size_t size)
+{
+    char path[4096];
+    char temporary[4096 + 16];
+    if (!savedGamePath(path, sizeof path))
+        return 0;
+    snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
+    if (!makeFolders(temporary)) {
+        fprintf(stderr, "klondike: the game in progress could not be kept: %s\n", strerror(errno));
+        return 0;
+    }
+    const int fd = mkstemp(temporary);
+    if (fd < 0) {
+        fprintf(stderr, "klondike: the game in progress could not be kept: %s\n", strerror(errno));
+        return 0;
+    }
+    uint8_t written = writeAll(fd, data, size) && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (written && rename(temporary, path) == 0)
+        return 1;
+    fprintf(stderr, "klondike: the game in progress could not be kept in %s: %s\n", path, strerror(errno));
+    unlink(temporary);
+    return 0;
+}
+
+int readSavedGame(uint8_t *buffer, size_t *size, const char **problem)
+{
+    char path[4096];
+    *size = 0;
+    if (!savedGamePath(path, sizeof path))
+        return 0;
+    /* never blocks on a fifo put in its place */
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        *problem = strerror(errno);
+        return errno == ENOENT ? 0 : -1;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        *problem = "not a file";
+        return -1;
+    }
+    while (*size <= (size_t)SAVE_MAX_BYTES) {
+        const ssize_t got = read(fd, buffer + *size, SAVE_MAX_BYTES + 1 - *size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *problem = strerror(errno);
+            close(fd);
+            return -1;
+        }
+        if (got == 0)
+            break;
+        *size += (size_t)got;
+    }
+    close(fd);
+    if (*size > (size_t)SAVE_MAX_BYTES) {
+        *problem = "too large";
+        return -1;
+    }
+    return 1;
+}
+
+void removeSavedGame()
+{
+    char path[4096];
+    if (savedGamePath(path, sizeof path))
+        unlink(path);
+}

@@ -1,0 +1,326 @@
+/* The file, all numbers little-endian:
+
+     bytes 0..7    "KLONDIKE"
+     8..9          the format's version, 1
+     10..13        the deal number
+     14..17        the moves (the steps that stand)
+     18..21        the seconds played so far
+     22..23        the steps that can be undone
+     24..25        the steps that can be redone
+     26..          the table and cursor now, then each step, the oldest
+                   first: the moment it began, the moment it left
+
+   A moment: the columns (7 x 15 cards of kind and num), their counts, the
+   foundations (4 x 13 cards), their counts, the deck (24 cards), its count,
+   deckPos, isDeck, showDeckBack, then the cursor's column, row (2 bytes),
+   area and foundation. Dead slots are kept as they lie. */
+#include <string.h>
+
+#include "session.h"
+
+static const char MAGIC[8] = { 'K', 'L', 'O', 'N', 'D', 'I', 'K', 'E' };
+static const uint16_t VERSION = 1;
+
+static uint8_t *put16(uint8_t *at, uint16_t value)
+{
+    at[0] = (uint8_t)value;
+    at[1] = (uint8_t)(value >> 8);
+    return at + 2;
+}
+
+static uint8_t *put32(uint8_t *at, uint32_t value)
+{
+    at = put16(at, (uint16_t)value);
+    return put16(at, (uint16_t)(value >> 16));
+}
+
+static uint16_t get16(const uint8_t *at)
+{
+    return (uint16_t)(at[0] | (at[1] << 8));
+}
+
+static uint32_t get32(const uint8_t *at)
+{
+    return get16(at) | ((uint32_t)get16(at + 2) << 16);
+}
+
+static uint8_t *putCards(uint8_t *at, const Card *cards, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        *at++ = cards[i].kind;
+        *at++ = cards[i].num;
+    }
+    return at;
+}
+
+static const uint8_t *getCards(const uint8_t *at, Card *cards, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        cards[i].kind = *at++;
+        cards[i].num = *at++;
+    }
+    return at;
+}
+
+static uint8_t *putMoment(uint8_t *at, const Moment &moment)
+{
+    const Table &t = moment.table;
+    for (int c = 0; c < 7; ++c)
+        at = putCards(at, t.columns[c], 15);
+    for (int c = 0; c < 7; ++c)
+        *at++ = t.columnCount[c];
+    for (int f = 0; f < 4; ++f)
+        at = putCards(at, t.foundations[f], 13);
+    for (int f = 0; f < 4; ++f)
+        *at++ = t.foundationCount[f];
+    at = putCards(at, t.deck, 24);
+    *at++ = t.deckCount;
+    *at++ = (uint8_t)t.deckPos;
+    *at++ = t.isDeck;
+    *at++ = t.showDeckBack;
+    *at++ = (uint8_t)moment.cursor.cursorColumn;
+    at = put16(at, (uint16_t)moment.cursor.cursorRow);
+    *at++ = (uint8_t)moment.cursor.moveArea;
+    *at++ = (uint8_t)moment.cursor.foundationCursor;
+    return at;
+}
+
+/* A moment read back: nothing carried, every card dealt. */
+static const uint8_t *getMoment(const uint8_t *at, Moment *moment)
+{
+    Table &t = moment->table;
+    memset(moment, 0, sizeof *moment);
+    for (int c = 0; c < 7; ++c)
+        at = getCards(at, t.columns[c], 15);
+    for (int c = 0; c < 7; ++c)
+        t.columnCount[c] = *at++;
+    for (int f = 0; f < 4; ++f)
+        at = getCards(at, t.foundations[f], 13);
+    for (int f = 0; f < 4; ++f)
+        t.foundationCount[f] = *at++;
+    at = getCards(at, t.deck, 24);
+    t.deckCount = *at++;
+    t.deckPos = *at++;
+    t.isDeck = *at++;
+    t.showDeckBack = *at++;
+    memset(t.dealt, 1, sizeof t.dealt);
+    moment->cursor.cursorColumn = *at++;
+    moment->cursor.cursorRow = (int16_t)get16(at);
+    at += 2;
+    moment->cursor.moveArea = (int8_t)*at++;
+    moment->cursor.foundationCursor = *at++;
+    return at;
+}
+
+size_t encodeSavedGame(const SavedGame &game, uint8_t *out)
+{
+    uint8_t *at = out;
+    memcpy(at, MAGIC, sizeof MAGIC);
+    at += sizeof MAGIC;
+    at = put16(at, VERSION);
+    at = put32(at, game.deal);
+    at = put32(at, game.moves);
+    at = put32(at, game.seconds);
+    const uint16_t undoable = undoableSteps();
+    const uint16_t redoable = redoableSteps();
+    at = put16(at, undoable);
+    at = put16(at, redoable);
+    at = putMoment(at, game.now);
+    for (uint16_t i = undoable; i > 0; --i) {
+        const HistoryStep *step = undoableStep((uint16_t)(i - 1));
+        at = putMoment(at, step->before);
+        at = putMoment(at, step->after);
+    }
+    for (uint16_t i = 0; i < redoable; ++i) {
+        const HistoryStep *step = redoableStep(i);
+        at = putMoment(at, step->before);
+        at = putMoment(at, step->after);
+    }
+    return (size_t)(at - out);
+}
+
+/* What the checks of a moment say. */
+static const char *const NO_CARD = "a slot holds no card";
+static const char *const BAD_COUNT = "a pile's count is out of range";
+static const char *const CARDS_WRONG = "the cards are not the 52 of a deck, each once";
+static const char *const BAD_COLUMN = "a column's faces are out of order";
+static const char *const BAD_FOUNDATION = "a foundation is not one suit rising from the ace";
+static const char *const BAD_DECK = "the deck's state is impossible";
+static const char *const BAD_CURSOR = "the cursor is out of place";
+
+static uint8_t isFaceUp(Card card)
+{
+    return card.kind >= 1 && card.kind <= 4 && card.num <= 12;
+}
+
+static uint8_t isCard(Card card)
+{
+    return isFaceUp(card) || (card.kind >= 1 && card.kind <= 4 && card.num >= FACE_DOWN && card.num <= FACE_DOWN + 12);
+}
+
+/* Live slots must hold cards, dead ones a card or nothing. */
+static uint8_t slotsHold(const Card *cards, int slots, int live)
+{
+    for (int i = 0; i < slots; ++i) {
+        if (i < live ? !isCard(cards[i]) : !isCard(cards[i]) && (cards[i].kind || cards[i].num))
+            return 0;
+    }
+    return 1;
+}
+
+static uint8_t noteCards(uint8_t *seen, const Card *cards, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int rank = cards[i].num >= FACE_DOWN ? cards[i].num - FACE_DOWN : cards[i].num;
+        uint8_t *mark = &seen[(cards[i].kind - 1) * 13 + rank];
+        if (*mark)
+            return 0;
+        *mark = 1;
+    }
+    return 1;
+}
+
+static const char *checkCards(const Table &t)
+{
+    for (int c = 0; c < 7; ++c)
+        if (t.columnCount[c] > 15)
+            return BAD_COUNT;
+    for (int f = 0; f < 4; ++f)
+        if (t.foundationCount[f] > 13)
+            return BAD_COUNT;
+    if (t.deckCount > 24)
+        return BAD_COUNT;
+    for (int c = 0; c < 7; ++c)
+        if (!slotsHold(t.columns[c], 15, t.columnCount[c]))
+            return NO_CARD;
+    for (int f = 0; f < 4; ++f)
+        if (!slotsHold(t.foundations[f], 13, t.foundationCount[f]))
+            return NO_CARD;
+    if (!slotsHold(t.deck, 24, t.deckCount))
+        return NO_CARD;
+    uint8_t seen[52];
+    memset(seen, 0, sizeof seen);
+    int total = t.deckCount;
+    uint8_t once = noteCards(seen, t.deck, t.deckCount);
+    for (int c = 0; c < 7; ++c) {
+        once = once && noteCards(seen, t.columns[c], t.columnCount[c]);
+        total += t.columnCount[c];
+    }
+    for (int f = 0; f < 4; ++f) {
+        once = once && noteCards(seen, t.foundations[f], t.foundationCount[f]);
+        total += t.foundationCount[f];
+    }
+    return once && total == 52 ? 0 : CARDS_WRONG;
+}
+
+static const char *checkPiles(const Table &t)
+{
+    for (int c = 0; c < 7; ++c) {
+        const int n = t.columnCount[c];
+        for (int r = 1; r < n; ++r)
+            if (isFaceUp(t.columns[c][r - 1]) && !isFaceUp(t.columns[c][r]))
+                return BAD_COLUMN;
+        if (n > 0 && !isFaceUp(t.columns[c][n - 1]))
+            return BAD_COLUMN;
+    }
+    for (int f = 0; f < 4; ++f)
+        for (int r = 0; r < t.foundationCount[f]; ++r)
+            if (t.foundations[f][r].num != r || t.foundations[f][r].kind != t.foundations[f][0].kind)
+                return BAD_FOUNDATION;
+    for (int d = 0; d < t.deckCount; ++d)
+        if (!isFaceUp(t.deck[d]))
+            return BAD_DECK;
+    if (t.isDeck > 1 || t.showDeckBack > 1)
+        return BAD_DECK;
+    if (t.isDeck ? t.deckPos >= t.deckCount : t.deckPos != 0)
+        return BAD_DECK;
+    const uint8_t back = t.deckCount > 0 && (!t.isDeck || t.deckPos + 1 < t.deckCount);
+    return t.showDeckBack == back ? 0 : BAD_DECK;
+}
+
+static const char *checkCursor(const Moment &moment)
+{
+    const Cursor &c = moment.cursor;
+    if (c.cursorColumn < 0 || c.cursorColumn > 6 || c.foundationCursor < 0 || c.foundationCursor > 3 ||
+        c.cursorRow < -1 || c.cursorRow > 100)
+        return BAD_CURSOR;
+    if (c.moveArea == AREA_COLUMNS)
+        return 0;
+    if (c.moveArea == AREA_FOUNDATIONS && c.cursorRow < 0 && moment.table.foundationCount[c.foundationCursor] > 0)
+        return 0;
+    return BAD_CURSOR;
+}
+
+static const char *checkMoment(const Moment &moment)
+{
+    const char *problem = checkCards(moment.table);
+    if (!problem)
+        problem = checkPiles(moment.table);
+    if (!problem)
+        problem = checkCursor(moment);
+    return problem;
+}
+
+const char *checkSavedGame(const uint8_t *data, size_t size)
+{
+    if (size < sizeof MAGIC || memcmp(data, MAGIC, sizeof MAGIC) != 0)
+        return "not a saved game";
+    if (size < SAVE_HEADER_BYTES)
+        return "cut short";
+    if (get16(data + 8) != VERSION)
+        return "of another version";
+    const uint32_t moves = get32(data + 14);
+    const uint16_t undoable = get16(data + 22);
+    const uint16_t redoable = get16(data + 24);
+    if ((uint32_t)undoable + redoable > HISTORY_STEPS)
+        return "too many steps";
+    const size_t expected = SAVE_HEADER_BYTES + SAVE_MOMENT_BYTES * (1 + 2 * ((size_t)undoable + redoable));
+    if (size < expected)
+        return "cut short";
+    if (size > expected)
+        return "longer than its steps";
+    if (moves < undoable)
+        return "fewer moves than steps";
+    const uint8_t *at = data + SAVE_HEADER_BYTES;
+    Moment now;
+    at = getMoment(at, &now);
+    const char *problem = checkMoment(now);
+    if (problem)
+        return problem;
+    Moment before, after, last;
+    for (int i = 0; i < undoable + redoable; ++i) {
+        at = getMoment(at, &before);
+        at = getMoment(at, &after);
+        if ((problem = checkMoment(before)) != 0 || (problem = checkMoment(after)) != 0)
+            return problem;
+        /* each step changes the cards, and starts where the one before left */
+        if (sameLayout(before.table, after.table) || (i > 0 && !sameLayout(last.table, before.table)))
+            return "its steps do not follow one another";
+        if (i == undoable - 1 && !sameLayout(after.table, now.table))
+            return "its steps do not lead to its table";
+        if (i == 0 && undoable == 0 && !sameLayout(before.table, now.table))
+            return "its steps do not lead to its table";
+        last = after;
+    }
+    return 0;
+}
+
+void decodeSavedGame(const uint8_t *data, size_t size, SavedGame *game)
+{
+    (void)size;
+    game->deal = get32(data + 10);
+    game->moves = get32(data + 14);
+    game->seconds = get32(data + 18);
+    const uint16_t undoable = get16(data + 22);
+    const uint16_t redoable = get16(data + 24);
+    const uint8_t *at = getMoment(data + SAVE_HEADER_BYTES, &game->now);
+    clearHistory();
+    Moment before, after;
+    for (int i = 0; i < undoable + redoable; ++i) {
+        at = getMoment(at, &before);
+        at = getMoment(at, &after);
+        recordStep(before, after);
+    }
+    for (int i = 0; i < redoable; ++i)
+        stepBack();
+}

@@ -1,0 +1,338 @@
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "cursor.h"
+#include "render.h"
+#include "rules.h"
+#include "session.h"
+#include "shell.h"
+
+/* The table and cursor when the step under way began (before the lift). */
+static Moment begun;
+static uint8_t stepBegun = 0;
+
+static uint32_t moves = 0;
+static uint8_t won = 0;
+static uint8_t clockRunning = 0;
+static uint32_t clockStart = 0; /* ms of the monotonic clock */
+static uint32_t wonSeconds = 0;
+
+/* Set when the game was started by the run command or the page: only then
+   is a game kept between runs. */
+static uint8_t keeping = 0;
+static uint8_t loadPending = 0;
+static SavedGame loaded;
+static uint8_t saveBytes[SAVE_MAX_BYTES + 1];
+
+/* The host's callbacks, or none. */
+static const SessionHost *host = 0;
+
+void sessionAttach(const SessionHost *given)
+{
+    host = given;
+}
+
+static void showSession()
+{
+    if (host && host->show)
+        host->show();
+}
+
+static void tellPlayer(const char *line)
+{
+    if (host && host->tell)
+        host->tell(line);
+    else
+        fprintf(stderr, "%s\n", line);
+}
+
+static void forgetGesture()
+{
+    if (host && host->forgetGesture)
+        host->forgetGesture();
+}
+
+/* Not SDL's ticks: the session makes no SDL call of its own while playing. */
+static uint32_t clockMs()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (uint32_t)now.tv_sec * 1000u + (uint32_t)(now.tv_nsec / 1000000);
+}
+
+uint32_t movesMade()
+{
+    return moves;
+}
+
+uint32_t secondsPlayed()
+{
+    if (won)
+        return wonSeconds;
+    return clockRunning ? (clockMs() - clockStart) / 1000u : 0;
+}
+
+uint8_t gameWon()
+{
+    return won;
+}
+
+static uint8_t allOnFoundations()
+{
+    for (int f = 0; f < 4; ++f)
+        if (table.foundationCount[f] != 13)
+            return 0;
+    return 1;
+}
+
+/* After any change: the win noted (or taken back by an undo), then shown. */
+static void changed()
+{
+    if (allOnFoundations() && !won) {
+        wonSeconds = secondsPlayed();
+        won = 1;
+    } else if (!allOnFoundations()) {
+        won = 0;
+    }
+    showSession();
+}
+
+/* One line about a variable that is no number, without what it holds
+   beyond a few printable characters. */
+static void refuseNumber(const char *name, const char *value)
+{
+    char shown[24];
+    size_t i = 0;
+    for (; value[i] && i < sizeof shown - 1; ++i)
+        shown[i] = value[i] >= 0x20 && value[i] < 0x7f ? value[i] : '?';
+    shown[i] = 0;
+    char line[128];
+    snprintf(line, sizeof line, "klondike: %s=%s%s is not a deal number (a whole number from 0 to 4294967295)",
+             name, shown, value[i] ? "..." : "");
+    tellPlayer(line);
+}
+
+static void loadSavedGame()
+{
+    size_t size = 0;
+    const char *problem = 0;
+    const int found = readSavedGame(saveBytes, &size, &problem);
+    if (found == 0)
+        return;
+    if (found > 0)
+        problem = checkSavedGame(saveBytes, size);
+    if (problem) {
+        char path[4096];
+        char line[4096 + 160];
+        if (!savedGamePath(path, sizeof path))
+            path[0] = 0;
+        snprintf(line, sizeof line, "klondike: the saved game %s is not used (%s): a new game is dealt", path,
+                 problem);
+        tellPlayer(line);
+        return;
+    }
+    decodeSavedGame(saveBytes, size, &loaded);
+    const Table dealt = table;
+    table = loaded.now.table;
+    const uint8_t wonAlready = allOnFoundations();
+    table = dealt;
+    if (wonAlready) {
+        clearHistory();
+        return;
+    }
+    loadPending = 1;
+    askForDeal(loaded.deal);
+}
+
+uint8_t prepareSession()
+{
+    const char *asked = getenv("KLONDIKE_DEAL");
+    const char *random = getenv("KLONDIKE_RANDOM_DEAL");
+    uint32_t number = 0;
+    keeping = asked || random;
+    if (asked) {
+        if (!parseDealNumber(asked, &number)) {
+            refuseNumber("KLONDIKE_DEAL", asked);
+            return 0;
+        }
+        askForDeal(number);
+        return 1;
+    }
+    if (random && !parseDealNumber(random, &number)) {
+        refuseNumber("KLONDIKE_RANDOM_DEAL", random);
+        return 0;
+    }
+    if (keeping)
+        loadSavedGame();
+    if (random && !loadPending)
+        askForDeal(number);
+    return 1;
+}
+
+static void drawMoment()
+{
+    redrawTable();
+    drawCursor();
+    presentFrame();
+}
+
+void settleSession()
+{
+    if (!takeDealMade())
+        return;
+    stepBegun = 0;
+    won = 0;
+    if (loadPending && currentDeal() == loaded.deal) {
+        loadPending = 0;
+        table = loaded.now.table;
+        cursor = loaded.now.cursor;
+        moves = loaded.moves;
+        clockRunning = moves > 0;
+        /* (within the clock's 32-bit milliseconds) */
+        clockStart = clockMs() - (loaded.seconds < 4000000u ? loaded.seconds : 4000000u) * 1000u;
+        if (cardSheet)
+            drawMoment();
+    } else {
+        loadPending = 0;
+        clearHistory();
+        moves = 0;
+        clockRunning = 0;
+    }
+    changed();
+}
+
+void beforeDispatch()
+{
+    settleSession();
+    if (!table.holding) {
+        begun = currentMoment();
+        stepBegun = 1;
+    }
+}
+
+/* The game ends through the dispatch (START, the window closed): the game
+   in progress is kept before the exit handler hands over. */
+static void noteEnd()
+{
+    static uint8_t kept = 0;
+    if (quitRequested && !kept)
+        keepGameInProgress();
+    kept = quitRequested;
+}
+
+void afterDispatch()
+{
+    settleSession();
+    noteEnd();
+    if (!stepBegun || table.holding || sameLayout(begun.table, table))
+        return;
+    recordStep(begun, currentMoment());
+    stepBegun = 0;
+    moves += 1;
+    if (!clockRunning) {
+        clockRunning = 1;
+        clockStart = clockMs();
+    }
+    changed();
+}
+
+/* A step put back or done again: whatever was carried or under way with
+   the pointer is over. */
+static void returnTo(const Moment &moment)
+{
+    table = moment.table;
+    cursor = moment.cursor;
+    table.holding = 0;
+    stepBegun = 0;
+    forgetGesture();
+    drawMoment();
+}
+
+static void undo()
+{
+    if (table.holding) {
+        /* as X: the hand goes back, nothing else changes */
+        cancelHand();
+        forgetGesture();
+        return;
+    }
+    const HistoryStep *step = stepBack();
+    if (!step)
+        return;
+    returnTo(step->before);
+    moves -= 1;
+    changed();
+}
+
+static void redo()
+{
+    const HistoryStep *step = stepAhead();
+    if (!step)
+        return;
+    returnTo(step->after);
+    moves += 1;
+    changed();
+}
+
+static void deal(uint32_t number)
+{
+    forgetGesture();
+    askForDeal(number);
+    startNewGame();
+    settleSession();
+}
+
+void runCommand(uint8_t command, uint32_t argument)
+{
+    /* after the quit event the art is gone: nothing may draw */
+    if (!cardSheet)
+        return;
+    settleSession();
+    switch (command) {
+    case COMMAND_UNDO:
+        undo();
+        break;
+    case COMMAND_REDO:
+        redo();
+        break;
+    case COMMAND_RESTART:
+        deal(currentDeal());
+        break;
+    case COMMAND_DEAL:
+        deal(argument);
+        break;
+    default:
+        break;
+    }
+}
+
+size_t encodeGameInProgress(const uint8_t **bytes)
+{
+    *bytes = saveBytes;
+    if (won)
+        return 0;
+    SavedGame game;
+    game.deal = currentDeal();
+    game.moves = moves;
+    game.seconds = secondsPlayed();
+    /* a hand carried is not kept: the table as it was before the lift */
+    game.now = table.holding && stepBegun ? begun : currentMoment();
+    game.now.table.holding = 0;
+    if (game.now.cursor.moveArea == AREA_WASTE)
+        game.now.cursor.moveArea = AREA_COLUMNS;
+    return encodeSavedGame(game, saveBytes);
+}
+
+void keepGameInProgress()
+{
+    if (!keeping)
+        return;
+    const uint8_t *bytes;
+    const size_t size = encodeGameInProgress(&bytes);
+    if (size == 0)
+        removeSavedGame();
+    else
+        writeSavedGame(bytes, size);
+}
