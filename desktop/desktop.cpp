@@ -13,6 +13,9 @@
 #include "host.h"
 #include "session.h"
 
+/* The exit status of a start refused for what it was asked. */
+static const int BAD_ARGUMENT_STATUS = 2;
+
 static uint8_t pointerShown = 0;
 static uint8_t pointerSeen = 0;
 static int pointerX = 0;
@@ -81,16 +84,20 @@ static uint8_t onSdl12Compat()
     return version->major == 1 && version->minor == 2 && version->patch >= 50;
 }
 
-/* Under sdl12-compat, the desktop's runtime, the events of no use are
-   dropped as they arrive. Classic SDL would empty its queue on setting a
-   filter, losing what came during start-up (a quit request among them). */
 uint8_t hostPrepare()
 {
     desktopAttach();
     prepareWindowTitle();
-    return prepareSession();
+    /* a deal asked for that is no deal number, told in one line: the
+       status of the run command's own refusals (a bad --deal among them) */
+    if (!prepareSession())
+        exit(BAD_ARGUMENT_STATUS);
+    return 1;
 }
 
+/* Under sdl12-compat, the desktop's runtime, the events of no use are
+   dropped as they arrive. Classic SDL would empty its queue on setting a
+   filter, losing what came during start-up (a quit request among them). */
 void hostStart()
 {
     watchDisplay();

@@ -54,12 +54,16 @@ checkDisplay() {
         return 1
     fi
 }
-# Whether a text is a deal number: digits only, at most 4294967295.
+# Whether a text is a deal number: one or more of the digits 0 to 9 and
+# nothing else (zeros in front allowed), of a value from 0 to 4294967295.
+# The game (session/dealNumber.cpp) and the page (page/webGame.js) take
+# the same, held to one table: tests/data/dealNumbers.txt. (The digits are
+# listed, not a range, which some locales stretch beyond them.)
 isDealNumber() {
     local digits
-    [[ "$1" =~ ^[0-9]+$ ]] || return 1
-    digits="$(printf '%s' "$1" | sed 's/^0*//')"
-    [ "${#digits}" -lt 10 ] || { [ "${#digits}" -eq 10 ] && [[ ! "$digits" > "4294967295" ]]; }
+    [[ -n "$1" && "$1" != *[!0123456789]* ]] || return 1
+    digits="${1#"${1%%[!0]*}"}"
+    [ "${#digits}" -le 10 ] && ((10#${digits:-0} <= 4294967295))
 }
 
 randomNumber() {

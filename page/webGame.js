@@ -32,9 +32,11 @@
 
   // ---- numbers ----
 
-  // A deal's number: a whole decimal number 0 to 4294967295, or null.
+  // A deal's number, or null: one or more of the digits 0 to 9 and nothing
+  // else (zeros in front allowed), of a value from 0 to 4294967295, as the
+  // desktop takes it (tests/data/dealNumbers.txt holds both to one table).
   function parseNumber(text) {
-    if (!/^[0-9]{1,10}$/.test(text))
+    if (!/^[0-9]+$/.test(text))
       return null;
     var value = Number(text);
     return value <= 4294967295 ? value : null;

@@ -9,8 +9,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Without a display there is nothing to play on: say so in one line before
-# installing and building anything.
-bash "$root/desktop/runDesktop.sh" --check-display "$@" || exit 1
+# installing and building anything (a bad --deal too, with the run
+# command's status, 2).
+bash "$root/desktop/runDesktop.sh" --check-display "$@" || exit
 # Only what playing needs: the compiler and build tools, SDL, and the
 # desktop's runtime (the tests and the browser build install their own).
 bash "$root/scripts/setup.sh" build sdl desktop

@@ -269,20 +269,42 @@ TEST_F(SavedGameTest, aSaveCutOffAtAnyByteIsRefused)
         ASSERT_NE(nullptr, checkSavedGame(good.data(), size)) << "cut to " << size << " bytes";
 }
 
-TEST(DealNumber, isAWholeNumberFrom0To4294967295)
+// The table of deal numbers that the run command and the page are held to
+// too: each line "value |text|" or "refused |text|".
+struct DealNumberCase {
+    std::string text;
+    bool good;
+    uint32_t value;
+};
+
+std::vector<DealNumberCase> dealNumberTable()
 {
-    const struct {
-        const char *text;
-        bool good;
-        uint32_t value;
-    } cases[] = {{"0", true, 0},          {"26", true, 26},     {"007", true, 7},
-                 {"4294967295", true, 4294967295u},              {"4294967296", false, 0},
-                 {"99999999999", false, 0}, {"", false, 0},     {"-1", false, 0},
-                 {"+5", false, 0},        {"12 ", false, 0},    {" 12", false, 0},
-                 {"1e3", false, 0},       {"0x10", false, 0},   {"deal", false, 0}};
+    std::ifstream in(std::string(KLONDIKE_SOURCE_DIR) + "/tests/data/dealNumbers.txt");
+    std::vector<DealNumberCase> cases;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t open = line.find('|');
+        const size_t close = line.rfind('|');
+        if (open == std::string::npos || close != line.size() - 1 || close == open) {
+            ADD_FAILURE() << "a line of the table is not 'value |text|': " << line;
+            continue;
+        }
+        std::string value = line.substr(0, open);
+        value.erase(value.find_last_not_of(' ') + 1);
+        const bool good = value != "refused";
+        cases.push_back({line.substr(open + 1, close - open - 1), good, good ? (uint32_t)std::stoul(value) : 0});
+    }
+    return cases;
+}
+
+TEST(DealNumber, isOneOrMoreDigitsOfAValueFrom0To4294967295)
+{
+    const std::vector<DealNumberCase> cases = dealNumberTable();
+    ASSERT_FALSE(cases.empty()) << "no case read from tests/data/dealNumbers.txt";
     for (const auto &c : cases) {
         uint32_t value = 12345;
-        EXPECT_EQ(c.good, parseDealNumber(c.text, &value) == 1) << '"' << c.text << '"';
+        EXPECT_EQ(c.good, parseDealNumber(c.text.c_str(), &value) == 1) << '"' << c.text << '"';
         if (c.good) {
             EXPECT_EQ(c.value, value) << c.text;
         }
@@ -346,21 +368,26 @@ TEST(WindowTitle, namesTheDealAndOnceWonTheMovesAndTheTime)
     EXPECT_STREQ("Klondike \xe2\x80\x94 deal 7 \xe2\x80\x94 won in 1 moves, 0:59", title);
 }
 
-// The game's own program: a bad number is refused before anything opens.
-TEST(DealNumberProgram, aBadNumberStopsTheGameBeforeItOpensAnything)
+// The game's own program: a bad number is refused before anything opens,
+// with the status of the run command's own refusals.
+TEST(DealNumberProgram, aBadNumberStopsTheGameBeforeItOpensAnythingWithStatus2)
 {
-    const std::string err = (fs::temp_directory_path() / ("klondike-bad-" + std::to_string(getpid()))).string();
-    const std::string command = "KLONDIKE_DEAL=4294967296 '" + std::string(KLONDIKE_GAME_PATH) + "' >'" + err +
-                                ".out' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(0, WEXITSTATUS(status));
-    const std::vector<uint8_t> said = readBytes(err);
-    EXPECT_EQ("klondike: KLONDIKE_DEAL=4294967296 is not a deal number (a whole number from 0 to 4294967295)\n",
-              std::string(said.begin(), said.end()));
-    EXPECT_TRUE(readBytes(err + ".out").empty()) << "the game printed on standard output";
-    fs::remove(err);
-    fs::remove(err + ".out");
+    for (const char *name : {"KLONDIKE_DEAL", "KLONDIKE_RANDOM_DEAL"}) {
+        const std::string err = (fs::temp_directory_path() / ("klondike-bad-" + std::to_string(getpid()))).string();
+        const std::string command = "env -u KLONDIKE_DEAL -u KLONDIKE_RANDOM_DEAL " + std::string(name) +
+                                    "=4294967296 '" + std::string(KLONDIKE_GAME_PATH) + "' >'" + err + ".out' 2>'" +
+                                    err + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << name;
+        EXPECT_EQ(2, WEXITSTATUS(status)) << name;
+        const std::vector<uint8_t> said = readBytes(err);
+        EXPECT_EQ(std::string("klondike: ") + name +
+                      "=4294967296 is not a deal number (a whole number from 0 to 4294967295)\n",
+                  std::string(said.begin(), said.end()));
+        EXPECT_TRUE(readBytes(err + ".out").empty()) << name << ": the game printed on standard output";
+        fs::remove(err);
+        fs::remove(err + ".out");
+    }
 }
 
 } // namespace

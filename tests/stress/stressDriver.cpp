@@ -216,14 +216,16 @@ private:
             ++queued;
     }
 
-    bool check(const std::string &what)
+    // Every invariant; the first broken one is kept with what came just
+    // before it (an event is described only then: this runs after each).
+    bool check(const char *what, const SDL_Event *event = 0)
     {
         std::string fault = takeBlitFault();
         if (fault.empty())
             fault = checkAllInvariants();
         if (!fault.empty()) {
             result.fault = fault;
-            result.lastAction = what;
+            result.lastAction = event ? describe(*event) : what;
             return false;
         }
         if (opts.poison)
@@ -246,7 +248,7 @@ private:
             }
             handleEvent(&e);
             ++result.events;
-            if (!check(describe(e)))
+            if (!check("event", &e))
                 break;
         }
         discardQueue();

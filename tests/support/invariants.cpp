@@ -18,26 +18,37 @@ bool sameCard(const Card &a, const Card &b) { return a.kind == b.kind && a.num =
 
 std::string name(const Card &card) { return cardName(card.kind, card.num); }
 
-// Where each of the 52 cards was seen, for the report of a duplicate.
-struct Seen {
-    int count[52];
-    std::string where[52];
+// A slot of a pile, named only when a fault is told (the check runs after
+// every event of a fuzz run: 52 names made each time would be most of it).
+struct Slot {
+    const char *pile; // "column", "foundation" or "deck"
+    int index;        // the column or foundation; -1 for the deck
+    int slot;
 };
 
-std::string place(const char *pile, int index, int slot)
+std::string describe(const Slot &at)
 {
     std::ostringstream out;
-    out << pile << " " << index << " slot " << slot;
+    out << at.pile;
+    if (at.index >= 0)
+        out << " " << at.index;
+    out << " slot " << at.slot;
     return out.str();
 }
 
-std::string note(Seen &seen, const Card &card, const std::string &where)
+// Where each of the 52 cards was seen, for the report of a duplicate.
+struct Seen {
+    int count[52];
+    Slot where[52];
+};
+
+std::string note(Seen &seen, const Card &card, const Slot &where)
 {
     if (!isCard(card))
-        return where + " holds " + name(card) + ", which is no card";
+        return describe(where) + " holds " + name(card) + ", which is no card";
     const int i = indexOf(card);
     if (seen.count[i]++ > 0)
-        return name(card) + " lies twice: in " + seen.where[i] + " and in " + where;
+        return name(card) + " lies twice: in " + describe(seen.where[i]) + " and in " + describe(where);
     seen.where[i] = where;
     return "";
 }
@@ -54,7 +65,7 @@ std::string checkCards()
             return out.str();
         }
         for (int r = 0; r < table.columnCount[c]; ++r) {
-            std::string broken = note(seen, table.columns[c][r], place("column", c, r));
+            std::string broken = note(seen, table.columns[c][r], Slot{"column", c, r});
             if (!broken.empty())
                 return broken;
         }
@@ -65,7 +76,7 @@ std::string checkCards()
             return out.str();
         }
         for (int r = 0; r < table.foundationCount[f]; ++r) {
-            std::string broken = note(seen, table.foundations[f][r], place("foundation", f, r));
+            std::string broken = note(seen, table.foundations[f][r], Slot{"foundation", f, r});
             if (!broken.empty())
                 return broken;
         }
@@ -75,7 +86,7 @@ std::string checkCards()
         return out.str();
     }
     for (int d = 0; d < table.deckCount; ++d) {
-        std::string broken = note(seen, table.deck[d], "deck slot " + std::to_string(d));
+        std::string broken = note(seen, table.deck[d], Slot{"deck", -1, d});
         if (!broken.empty())
             return broken;
     }

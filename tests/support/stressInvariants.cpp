@@ -34,28 +34,38 @@ void poisonDeadSlots()
         poison(table.hand[h]);
 }
 
+namespace {
+
+// What is wrong with a blit, or "" (made for every blit: a name is put
+// together only for a fault).
+std::string blitProblem(SDL_Surface *source, const SDL_Rect *sourceRect, SDL_Surface *target)
+{
+    if (!source || !target)
+        return "a blit with a null surface";
+    if (source == cardSheet) {
+        if (!sourceRect)
+            return "the whole card sheet is blitted";
+        if (sourceRect->x < 0 || sourceRect->y < 0 || sourceRect->x + sourceRect->w > 142 ||
+            sourceRect->y + sourceRect->h > 204 || sourceRect->w == 0 || sourceRect->h == 0) {
+            std::ostringstream out;
+            out << "a sprite from outside the card sheet: (" << sourceRect->x << ", " << sourceRect->y << ", "
+                << sourceRect->w << ", " << sourceRect->h << ")";
+            return out.str();
+        }
+    } else if (source != screen && source != backBuffer && source != background && source != logoImage) {
+        return "a blit from a surface that is none of the game's";
+    }
+    if (target != screen && target != backBuffer)
+        return "a blit onto a surface that is neither the screen nor the back buffer";
+    return "";
+}
+
+} // namespace
+
 void watchBlit(SDL_Surface *source, const SDL_Rect *sourceRect, SDL_Surface *target)
 {
-    if (!blitFault.empty())
-        return;
-    std::ostringstream out;
-    if (!source || !target) {
-        out << "a blit with a null surface";
-    } else if (source == cardSheet) {
-        if (!sourceRect) {
-            out << "the whole card sheet is blitted";
-        } else if (sourceRect->x < 0 || sourceRect->y < 0 || sourceRect->x + sourceRect->w > 142 ||
-                   sourceRect->y + sourceRect->h > 204 || sourceRect->w == 0 || sourceRect->h == 0) {
-            out << "a sprite from outside the card sheet: (" << sourceRect->x << ", " << sourceRect->y
-                << ", " << sourceRect->w << ", " << sourceRect->h << ")";
-        }
-    } else if (source != screen && source != backBuffer && source != background &&
-               source != logoImage) {
-        out << "a blit from a surface that is none of the game's";
-    }
-    if (target && target != screen && target != backBuffer && out.str().empty())
-        out << "a blit onto a surface that is neither the screen nor the back buffer";
-    blitFault = out.str();
+    if (blitFault.empty())
+        blitFault = blitProblem(source, sourceRect, target);
 }
 
 std::string takeBlitFault()

@@ -33,6 +33,16 @@ const HOW = [{ touch: false, how: 'the mouse' }, { touch: true, how: 'a finger' 
 const recorded = new Map(fs.readFileSync(path.join(here, '../data/deals.txt'), 'utf8').split('\n')
   .filter((line) => /^[0-9]+:/.test(line)).map((line) => [Number(line.split(':')[0]), line]));
 
+// The deal numbers that the game's parser and the run command are held to
+// too: a line "value |text|" or "refused |text|" (null: refused).
+const dealNumbers = fs.readFileSync(path.join(here, '../data/dealNumbers.txt'), 'utf8').split('\n')
+  .filter((line) => line !== '' && !line.startsWith('#')).map((line) => {
+    const open = line.indexOf('|'), close = line.lastIndexOf('|');
+    assert.ok(open >= 0 && close === line.length - 1 && close > open, `a line of dealNumbers.txt: ${line}`);
+    const value = line.slice(0, open).trim();
+    return { text: line.slice(open + 1, close), value: value === 'refused' ? null : Number(value) };
+  });
+
 // The page's game as the record writes it.
 function dealLine(number, state) {
   const pile = (cards) => cards.map((c) => ` ${c.kind}/${c.num}`).join('');
@@ -126,8 +136,7 @@ test('#deal=N deals game N on load and when the address changes, the cards of th
   await game.close();
 });
 
-test('a bad #deal= is refused with a message on the page, and a random deal is dealt', async () => {
-  const bad = ['abc', '-1', '4294967296', '12345678901', '1.5', '1e3', '0x10', '', '%2012', ' 7'];
+test('#deal= takes the numbers the desktop takes; anything else is refused with a message and a random deal', async () => {
   // on load: a message and a random deal (not the saved game)
   for (const text of ['abc', '4294967296']) {
     const game = await open({ address: `#deal=${text}` });
@@ -139,16 +148,29 @@ test('a bad #deal= is refused with a message on the page, and a random deal is d
     assert.deepEqual(game.errors, []);
     await game.close();
   }
-  // on a change of the address
+  // on a change of the address, the table's text as the address names it
+  assert.ok(dealNumbers.length > 0, 'the table of deal numbers is read');
   const game = await open();
   let before = await shown(game.page);
-  for (const text of bad) {
+  for (const { text, value } of dealNumbers) {
+    const what = `#deal=${JSON.stringify(text)}`;
     await game.page.evaluate(() => { document.getElementById('deal-notice').hidden = true; });
-    await game.page.evaluate((h) => { location.hash = h; }, `#deal=${text}`);
-    const page = await waitShown(game.page, `#deal=${text} refused`, (s) => s.notice !== null && s.deal !== before.deal);
-    assert.match(page.notice, /is not a deal number/, `#deal=${text}`);
-    assert.ok(isFreshDeal(await game.player.settle()), `#deal=${text}: a fresh deal`);
-    before = page;
+    await game.page.evaluate((h) => { location.hash = h; }, `#deal=${encodeURIComponent(text)}`);
+    if (value === null) {
+      const page = await waitShown(game.page, `${what} refused`, (s) => s.notice !== null && s.deal !== before.deal);
+      assert.match(page.notice, /is not a deal number/, what);
+      assert.ok(isFreshDeal(await game.player.settle()), `${what}: a fresh deal`);
+      before = page;
+      continue;
+    }
+    // the address is taken, then the deal it asked for is dealt
+    await waitShown(game.page, `${what} taken`, (s) => s.hash === '');
+    const state = await game.player.settle();
+    before = await waitShown(game.page, `${what} dealt as ${value}`, (s) => s.deal === String(value));
+    assert.equal(before.notice, null, what);
+    assert.ok(isFreshDeal(state), `${what}: a fresh deal`);
+    if (recorded.has(value))
+      assert.equal(dealLine(value, state), recorded.get(value), what);
   }
   assert.deepEqual(game.errors, []);
   await game.close();
