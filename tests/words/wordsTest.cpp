@@ -72,13 +72,14 @@ std::string placeWords(uint8_t form)
     return text;
 }
 
-// A run of three on two face-down cards in column 3, a king alone in
+// A run of three on two face-down cards in column 3 (nine of clubs to seven
+// of spades), a king alone in
 // column 1, a seven of clubs in column 5, column 4 empty.
 void runTable()
 {
     clearTable();
     column(0, "KS");
-    column(2, "#KD #QS 9H 8S 7C");
+    column(2, "#KD #QS 9C 8H 7S");
     column(4, "7D");
 }
 
@@ -118,23 +119,23 @@ TEST_F(WordsTest, ThePlaceUnderTheCursorInBothForms)
     struct Case { const char *what; std::function<void()> lay; const char *shortWords, *longWords; };
     const Case cases[] = {
         {"top of a run", [] { runTable(); at(2, 4); },
-         "column 3: seven of clubs, on a run of three from the nine of hearts",
-         "column 3: seven of clubs, on a run of three from the nine of hearts; two cards face down"},
+         "column 3: seven of spades, on a run of three from the nine of clubs",
+         "column 3: seven of spades, on a run of three from the nine of clubs; two cards face down"},
         {"start of a run", [] { runTable(); at(2, 2); },
-         "column 3: nine of hearts, a run of three to the seven of clubs",
-         "column 3: nine of hearts, a run of three to the seven of clubs; below it: eight of spades, seven of "
-         "clubs; two cards face down"},
+         "column 3: nine of clubs, a run of three to the seven of spades",
+         "column 3: nine of clubs, a run of three to the seven of spades; below it: eight of hearts and seven of "
+         "spades; two cards face down"},
         {"a card alone", [] { runTable(); at(0, 0); }, "column 1: king of spades",
          "column 1: king of spades; no cards face down"},
         {"a face-down card", [] { runTable(); at(2, 1); }, "column 3: face-down card 2 of 2",
-         "column 3: face-down card 2 of 2; face up below: three cards, nine of hearts to seven of clubs"},
+         "column 3: face-down card 2 of 2; face up below: three cards, nine of clubs to seven of spades"},
         {"a face-up card that starts no run", [] { clearTable(); column(1, "9H 9S 8H"); at(1, 0); },
          "column 2: nine of hearts, under two cards, not a run",
-         "column 2: nine of hearts, under two cards, not a run; below it: nine of spades, eight of hearts; no "
+         "column 2: nine of hearts, under two cards, not a run; below it: nine of spades and eight of hearts; no "
          "cards face down"},
         {"above the cards, after a turn from the foundation row", [] { runTable(); at(2, -1); },
-         "column 3, above its cards: seven of clubs on top",
-         "column 3, above its cards: seven of clubs on top; two cards face down"},
+         "column 3, above its cards: seven of spades on top",
+         "column 3, above its cards: seven of spades on top; two cards face down"},
         {"an empty column", [] { runTable(); at(3, 100); }, "column 4: empty", "column 4: empty"},
         {"a foundation", [] { runTable(); foundation(1, "AS 2S 3S"); onFoundation(1, 2); },
          "foundation 2: three of spades", "foundation 2: three of spades; four of spades next"},
@@ -379,13 +380,13 @@ TEST_F(WordsTest, ACursorMoveSaysWhatChanged)
 {
     struct Case { const char *what; std::function<void()> lay; int direction; const char *words; };
     const Case cases[] = {
-        {"down a column: the card alone", [] { runTable(); at(2, 3); }, BUTTON_DOWN, "seven of clubs"},
+        {"down a column: the card alone", [] { runTable(); at(2, 3); }, BUTTON_DOWN, "seven of spades"},
         {"up onto a run's first card", [] { runTable(); at(2, 3); }, BUTTON_UP,
-         "nine of hearts, a run of three to the seven of clubs"},
+         "nine of clubs, a run of three to the seven of spades"},
         {"up onto a face-down card", [] { runTable(); at(2, 2); }, BUTTON_UP, "face-down card 2 of 2"},
-        {"to another column: the whole place", [] { runTable(); at(2, 4); }, BUTTON_LEFT,
-         "column 2, above its cards: king of spades on top"},
-        {"over an empty column, skipped", [] { runTable(); at(2, 4); }, BUTTON_RIGHT, "column 5: seven of diamonds"},
+        {"to another column, over an empty one: the whole place", [] { runTable(); at(2, 4); }, BUTTON_LEFT,
+         "column 1: king of spades"},
+        {"the other way", [] { runTable(); at(2, 4); }, BUTTON_RIGHT, "column 5: seven of diamonds"},
         {"up into the foundations", [] { runTable(); foundation(2, "AC"); at(2, 0); }, BUTTON_UP,
          "foundation 3: ace of clubs"},
         {"carrying: the column and its verdict", [] { dropTable(); liftAt(1, 1); over(3); }, BUTTON_RIGHT,
@@ -400,8 +401,8 @@ TEST_F(WordsTest, ACursorMoveSaysWhatChanged)
         wordsOfMove(table, before, cursor, WORDS_SHORT, text, sizeof text);
         EXPECT_EQ(c.words, std::string(text)) << c.what;
         // the same move read as a step of the table
-        const Table now = table;
-        wordsOfStep(now, before, now, cursor, WORDS_SHORT, text, sizeof text);
+        const Table unchanged = table;
+        wordsOfStep(unchanged, before, table, cursor, WORDS_SHORT, text, sizeof text);
         EXPECT_EQ(c.words, std::string(text)) << c.what << " (as a step)";
     }
 }
@@ -432,13 +433,13 @@ TEST_F(WordsTest, TheWholeTableColumnByColumn)
     char text[1024];
     wordsOfTable(table, WORDS_SHORT, text, sizeof text);
     EXPECT_EQ("the waste: queen of hearts, 1 in the stock. foundations: two of hearts, empty, empty, empty. column 1: "
-              "king of spades. column 2: empty. column 3: three cards, nine of hearts to seven of clubs; two cards "
+              "king of spades. column 2: empty. column 3: three cards, nine of clubs to seven of spades; two cards "
               "face down. column 4: empty. column 5: seven of diamonds. column 6: empty. column 7: empty.",
               std::string(text));
     wordsOfTable(table, WORDS_LONG, text, sizeof text);
     EXPECT_EQ("the waste: queen of hearts, 1 under it, 1 in the stock. foundations: two of hearts, empty, empty, "
-              "empty. column 1: king of spades. column 2: empty. column 3: nine of hearts, eight of spades and seven "
-              "of clubs; two cards face down. column 4: empty. column 5: seven of diamonds. column 6: empty. column "
+              "empty. column 1: king of spades. column 2: empty. column 3: nine of clubs, eight of hearts and seven "
+              "of spades; two cards face down. column 4: empty. column 5: seven of diamonds. column 6: empty. column "
               "7: empty.",
               std::string(text));
     clearTable();
