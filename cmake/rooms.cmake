@@ -13,6 +13,7 @@ set(KLONDIKE_ROOMS
   "game           | shell rules input cursor render assets  | host"
   "session        | session                                 | +game"
   "controls       | controls                                | game session"
+  "words          | words                                   | +game"
   "desktop        | desktop                                 | host session controls desktopWindow"
   "desktopWindow  | desktopWindow                           | "
   "page           | page                                    | host game session controls"
