@@ -363,17 +363,27 @@ TEST_F(Undo, holdsTwoThousandStepsAndForgetsTheOldestBeyond)
 
 TEST_F(Undo, aCommandKeyIsNeverAConsoleButton)
 {
-    layFresh(Layout());
-    // Ctrl+R is not R, Ctrl+Y not Y: no card moves, no button is held
+    // Ctrl+R is not R, Ctrl+Y not Y, Shift+U not U's undo and a button: no
+    // button is held, and no card moves beyond the command's own doing
     const struct {
         SDLKey sym;
         int mod;
-    } keys[] = {{SDLK_y, KMOD_LCTRL}, {SDLK_z, KMOD_LCTRL}};
+    } keys[] = {{SDLK_y, KMOD_LCTRL}, {SDLK_r, KMOD_LCTRL}, {SDLK_r, KMOD_RCTRL | KMOD_LSHIFT}};
+    ButtonState none;
+    std::memset(&none, 0, sizeof none);
     for (const auto &k : keys) {
-        pushAndDrain({key(SDL_KEYDOWN, k.sym, k.mod)});
-        EXPECT_EQ(0, buttons.heldY + buttons.heldR);
+        layFresh(Layout());
+        const Snapshot before = Snapshot::now();
+        printedBy([&] { pushAndDrain({key(SDL_KEYDOWN, k.sym, k.mod)}); });
+        EXPECT_EQ(0, std::memcmp(&none, &buttons, sizeof buttons)) << "key " << k.sym << " held a button";
+        // the key let go after Ctrl
         printedBy([&] { pushAndDrain({key(SDL_KEYUP, k.sym, 0)}); });
+        EXPECT_EQ(0, std::memcmp(&none, &buttons, sizeof buttons)) << "key " << k.sym << " let a button go";
+        if (k.sym == SDLK_y) {
+            EXPECT_EQ("", against(before)) << "Ctrl+Y with nothing to redo";
+        }
     }
+    layFresh(Layout());
     // a plain y is still Y
     pushAndDrain({key(SDL_KEYDOWN, SDLK_y, 0)});
     EXPECT_EQ(1, buttons.heldY);
