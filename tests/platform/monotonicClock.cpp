@@ -1,12 +1,12 @@
 #include "monotonicClock.h"
 
 #include <SDL.h>
-#include <gtest/gtest.h>
 #include <time.h>
 
 #include "testSupport.h"
 
 std::function<bool()> waitHook;
+bool waitedForever = false;
 
 extern "C" {
 int __real_clock_gettime(clockid_t clock, struct timespec *now);
@@ -35,7 +35,7 @@ int __wrap_nanosleep(const struct timespec *pause, struct timespec *left)
 int __wrap_SDL_WaitEvent(SDL_Event *event)
 {
     if (fakeClock && !(waitHook && waitHook())) {
-        ADD_FAILURE() << "the game waits for an event that would never come";
+        waitedForever = true;
         return 0;
     }
     return __real_SDL_WaitEvent(event);

@@ -8,5 +8,7 @@
 #include <functional>
 
 // Queues the event a wait with no end is waiting for (moving the clock on
-// to its time); returns false when nothing would ever come.
+// to its time); returns false when nothing would ever come. The wait then
+// returns 0 at once and sets waitedForever.
 extern std::function<bool()> waitHook;
+extern bool waitedForever;
