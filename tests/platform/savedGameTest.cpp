@@ -221,7 +221,7 @@ TEST_F(SavedGameTest, isGivenBackAsItWasWithItsStepsUnlessANumberIsAskedFor)
     up.type = up.key.type = SDL_KEYUP;
     printedBy([&] { pushAndDrain({down, up}); });
     EXPECT_EQ(1234u, currentDeal());
-    EXPECT_EQ(0, std::memcmp(&dealt, &table, sizeof table)) << "Ctrl+R did not deal the game afresh";
+    EXPECT_TRUE(sameLayout(dealt, table)) << "Ctrl+R did not deal the game afresh";
     EXPECT_EQ(0, undoableSteps() + redoableSteps());
     EXPECT_EQ(0u, movesMade());
     EXPECT_EQ(0u, secondsPlayed());
