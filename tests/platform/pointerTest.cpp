@@ -72,6 +72,7 @@ Gesture quickClick(Aim a) { return {QUICK_CLICK, a}; }
 Gesture clickAfter(Uint32 ms, Aim a) { return {CLICK_AFTER, a, ms}; }
 Gesture rightClick(Aim a) { return {RIGHT_CLICK, a}; }
 Gesture pressAt(Aim a) { return {PRESS, a}; }
+Gesture pressAfter(Uint32 ms, Aim a) { return {PRESS, a, ms}; }
 Gesture moveTo(Aim a) { return {MOVE, a}; }
 Gesture releaseAt(Aim a) { return {RELEASE, a}; }
 
@@ -95,7 +96,7 @@ void play(const Gesture &g)
                       mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, at)});
         break;
     case PRESS:
-        pointerClock += 1000;
+        pointerClock += g.ms ? g.ms : 1000;
         fixedTicks.push_back(pointerClock);
         pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at)});
         break;
@@ -441,6 +442,22 @@ const PointerCase CASES[] = {
     {"aSecondTapEightPixelsAwayIsADoubleTap", A, {}, {click(onPoint(152, 92)), quickClick(onPoint(160, 92))},
      {cardThen(3, 1, BUTTON_B), just(BUTTON_X), topThen(3, BUTTON_R)},
      [](const Outcome &) { expectAceOfHeartsUp(); }},
+    {"aThirdQuickTapIsATapOfItsOwn", A, {},
+     {click(onPoint(160, 90)), quickClick(onPoint(160, 90)), quickClick(onPoint(160, 90))},
+     {cardThen(3, 1, BUTTON_B), just(BUTTON_X), topThen(3, BUTTON_R), cardThen(3, 0, BUTTON_B)},
+     [](const Outcome &) {
+         EXPECT_EQ(table.foundationCount[1], 1);
+         EXPECT_TRUE(table.holding) << "the card the ace uncovered is lifted";
+         EXPECT_TRUE(is(table.hand[0], "4C"));
+     }},
+    {"aDoubleTapsSecondPressDraggedAwayDropsNothing", A_QUEEN_ON_WASTE, {},
+     {click(onWaste()), pressAfter(150, onWaste()), moveTo(onTop(0)), releaseAt(onTop(0))},
+     {just(BUTTON_Y), just(BUTTON_X), just(BUTTON_Y), just(BUTTON_R)},
+     [](const Outcome &) {
+         EXPECT_TRUE(table.holding) << "the queen fits no foundation and stays carried";
+         EXPECT_EQ(cursor.moveArea, AREA_WASTE);
+         EXPECT_EQ(table.columnCount[0], 1);
+     }},
     {"aSecondTapNinePixelsAwayIsATapOfItsOwn", A, {}, {click(onPoint(151, 92)), quickClick(onPoint(160, 92))},
      {cardThen(3, 1, BUTTON_B), overThen(3, BUTTON_B)},
      [](const Outcome &) {
@@ -519,6 +536,14 @@ const PointerCase CASES[] = {
      [](const Outcome &) {
          EXPECT_TRUE(table.holding);
          EXPECT_EQ(cursor.cursorColumn, 1) << "the pointer ended over column 2, within the wobble";
+     }},
+    {"aWobbleAfterADragIsNoDrag", A, {},
+     {pressAt(onCard(1, 1)), releaseAt(onCard(2, 1)), pressAt(onPoint(46 * 2 + 44, 95)),
+      releaseAt(onPoint(46 * 3 + 1, 95))},
+     {cardThen(1, 1, BUTTON_B), overThen(2, BUTTON_B), cardThen(2, 3, BUTTON_B)},
+     [](const Outcome &) {
+         EXPECT_TRUE(table.holding);
+         EXPECT_EQ(cursor.cursorColumn, 2) << "let go within the wobble, over column 3";
      }},
     {"aDragFromTheWasteDropsItsCard", A_QUEEN_ON_WASTE, {},
      {pressAt(onWaste()), moveTo(onTop(0)), releaseAt(onTop(0))}, {just(BUTTON_Y), overThen(0, BUTTON_B)},
