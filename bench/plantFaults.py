@@ -57,7 +57,7 @@ KNOWN = [('cursor/navigation.cpp', 'if (column + d <= 6 && table.columnCount[col
 # Stages of CTest, each a regular expression over test names ('' is all
 # left); the quick ones first so that most faults are caught in seconds.
 SLOW = r'^Seeds/Soak\.|^Corpus/|^Seeds/WholeGame'
-TIMED = r'^RealWindow\.|^PointerWindow\.|^DisplayLoss|^IdleProcessTest\.|^IdleTest\.'
+TIMED = r'^RealWindow\.|^PointerWindow\.|^CommandsWindow\.|^IdleWindow\.|^DisplayLoss|^IdleProcessTest\.|^IdleTest\.'
 STAGES = [('quick', None, SLOW + '|' + TIMED), ('long', SLOW, None), ('timed', TIMED, None)]
 
 TURN = {'<': '<=', '<=': '<', '>': '>=', '>=': '>', '==': '!=', '!=': '=='}
