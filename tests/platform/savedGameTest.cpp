@@ -255,6 +255,38 @@ TEST_F(SavedGameTest, aGameWithEveryStepUndoneIsGivenBackWithItsStepsToRedo)
     EXPECT_EQ(3u, table.foundationCount[0]);
 }
 
+// A game at the edges of what a good file holds: the deck's last card
+// showing, a step that starts the deck over, the cursor over an empty
+// column at row 100.
+TEST_F(SavedGameTest, aGameAtTheEdgesOfItsRecordsIsGivenBack)
+{
+    start();
+    Layout l;
+    for (int f = 0; f < 4; ++f)
+        for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
+            if (f < 3 || std::string("QK").find(rank[0]) == std::string::npos)
+                l.foundations[f].push_back(std::string(rank) + "SHCD"[f]);
+    l.columns[0] = {"KD"};
+    l.deck = {"QD"};
+    l.exactDeck = true;
+    l.deckPos = 0;
+    l.fillColumns = {};
+    l.cursorColumn = 3;
+    printedBy([&] { layTable(l); });
+    ASSERT_EQ(100, cursor.cursorRow);
+    ASSERT_EQ(0, table.showDeckBack) << "the last card shows: no back beside it";
+    tapButtons({BUTTON_L}); // the deck started over
+    ASSERT_EQ(1, undoableSteps());
+    const Table kept = table;
+    const Cursor keptCursor = cursor;
+    keepGameInProgress();
+    printedBy([] { runCommand(COMMAND_DEAL, 99); });
+    EXPECT_EQ("", start());
+    EXPECT_TRUE(sameLayout(kept, table));
+    EXPECT_EQ(0, std::memcmp(&keptCursor, &cursor, sizeof cursor));
+    EXPECT_EQ(1, undoableSteps());
+}
+
 TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
 {
     keptGame();
