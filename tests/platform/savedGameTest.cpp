@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cursor.h"
 #include "dealNumber.h"
 #include "dispatchFixture.h"
 #include "history.h"
@@ -126,7 +127,7 @@ protected:
 
     // A game of deal 1234 kept in the file: cards on the foundations, a card
     // sent up and a run dropped among its steps, three steps to undo and one
-    // to redo, 3 minutes 3 seconds played, the cursor on column 5. Keeping
+    // to redo, 3 minutes 3 seconds played, the cursor on foundation 1's one card. Keeping
     // it says nothing.
     std::vector<uint8_t> keptGame()
     {
@@ -156,6 +157,11 @@ protected:
         printedBy([] { runCommand(COMMAND_UNDO, 0); });
         printedBy([&] { walked = walkToColumn(5); });
         EXPECT_TRUE(walked);
+        // then up onto the one card of foundation 1, as the stick leaves row 0
+        cursor.moveArea = AREA_FOUNDATIONS;
+        cursor.cursorRow = -1;
+        cursor.foundationCursor = 1;
+        printedBy(updateFrame);
         EXPECT_EQ(3u, table.foundationCount[0]);
         EXPECT_EQ(3u, movesMade());
         EXPECT_EQ(183u, secondsPlayed());
@@ -182,7 +188,8 @@ TEST_F(SavedGameTest, isGivenBackAsItWasWithItsStepsUnlessANumberIsAskedFor)
     const Cursor keptCursor = cursor;
     const Moment stepBefore = undoableStep(0)->before;
     EXPECT_EQ(183u, secondsIn(bytes));
-    ASSERT_EQ(5, cursor.cursorColumn);
+    ASSERT_EQ(AREA_FOUNDATIONS, cursor.moveArea);
+    ASSERT_EQ(1, table.foundationCount[cursor.foundationCursor]);
 
     // another game in between, as another run would have: its clock starts
     // at its first step
