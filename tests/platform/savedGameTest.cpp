@@ -374,7 +374,8 @@ const Damage DAMAGES[] = {
     {"otherMagic", NOT_A_GAME, [](std::vector<uint8_t> &b) { b[0] = 'k'; }},
     {"cutInTheHeader", "cut short", [](std::vector<uint8_t> &b) { b.resize(SAVE_HEADER_BYTES - 1); }},
     {"otherVersion", "of another version", [](std::vector<uint8_t> &b) { b[8] = 2; }},
-    {"tooLarge", "too large", [](std::vector<uint8_t> &b) { b.resize(SAVE_MAX_BYTES + 1, 0); }},
+    // (the longest file: the game now and 2000 steps of two moments each)
+    {"tooLarge", "too large", [](std::vector<uint8_t> &b) { b.resize(26 + 382 * 4001 + 1, 0); }},
     {"aByteMore", "longer than its steps", [](std::vector<uint8_t> &b) { b.push_back(0); }},
     {"aByteLess", "cut short", [](std::vector<uint8_t> &b) { b.pop_back(); }},
     {"deckCountBeyondTheDeck", BAD_COUNT, [](std::vector<uint8_t> &b) { b[DECK_COUNT_AT] = 25; }},
@@ -447,6 +448,15 @@ TEST_F(SavedGameTest, aDamagedFileIsRefusedInOneLineSayingWhyAndANewGameDealt)
     const std::string said = start();
     EXPECT_EQ("klondike: the saved game " + file.string() + " is not used (not a file): a new game is dealt\n", said);
     EXPECT_EQ(4242u, currentDeal());
+    // a file whose reading fails (memory at address 0), its descriptor closed
+    fs::remove(file);
+    fs::create_symlink("/proc/self/mem", file);
+    const auto openFiles = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
+    const auto open = openFiles();
+    EXPECT_EQ("klondike: the saved game " + file.string() + " is not used (" + std::strerror(EIO) +
+                  "): a new game is dealt\n",
+              start());
+    EXPECT_EQ(open, openFiles()) << "a descriptor was left open";
 }
 
 // A fifo in the file's place is refused at once, never waited on: read in a
