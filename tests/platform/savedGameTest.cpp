@@ -529,6 +529,22 @@ TEST_F(SavedGameTest, aVariableThatIsNoNumberStopsTheStartInOneLine)
                   said);
         unsetenv(name);
     }
+    // of a long value or one with what cannot be printed, a few printable
+    // characters: the first 23, anything else as '?'
+    const struct {
+        const char *value, *shown;
+    } values[] = {{"12345678901234567890123", "12345678901234567890123"},
+                  {"123456789012345678901234", "12345678901234567890123..."},
+                  {"1\x1b[2J\x7f\xc3\xa9", "1?[2J???"}};
+    for (const auto &v : values) {
+        setenv("KLONDIKE_DEAL", v.value, 1);
+        StderrCapture err;
+        EXPECT_EQ(0, prepareSession());
+        EXPECT_EQ(std::string("klondike: KLONDIKE_DEAL=") + v.shown +
+                      " is not a deal number (a whole number from 0 to 4294967295)\n",
+                  err.end());
+    }
+    unsetenv("KLONDIKE_DEAL");
 }
 
 TEST_F(SavedGameTest, theDealAskedForIsDealtAndRestartDealsItAgainWithItsNumberInTheTitle)
