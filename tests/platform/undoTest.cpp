@@ -316,6 +316,13 @@ TEST_F(Undo, aNewStepDropsWhatCouldBeRedoneAndANewDealDropsBoth)
     const Snapshot now = Snapshot::now();
     typeKey(SDLK_u, KMOD_LSHIFT);
     EXPECT_EQ("", against(now)) << "redo did something after a new step";
+    EXPECT_EQ(2, undoableSteps());
+    // nor while the button of the step is still down
+    printedBy([] { press(BUTTON_L); });
+    typeKey(SDLK_u, KMOD_LSHIFT);
+    printedBy([] { release(BUTTON_L); });
+    EXPECT_EQ(3, undoableSteps()) << "the redo with nothing to redo kept a step";
+    EXPECT_EQ(3u, movesMade());
 
     typeKey(SDLK_u);
     ASSERT_EQ(1, redoableSteps());
