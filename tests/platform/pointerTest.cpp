@@ -786,6 +786,25 @@ TEST_F(PointerPlay, anActionsPressesNeverWaitInSDLsQueue)
 // The pointer shows while the mouse is used; a key or a gamepad button hides
 // it. Moves that are of no use (the pointer shown, no button held) are
 // dropped as they arrive, so that they cannot fill SDL's queue.
+// A press that lifted nothing is no drag of what a key lifts meanwhile: the
+// run lifted by B while the button is held on the empty table stays carried
+// when the pointer is then moved and let go over another column.
+TEST_F(PointerPlay, aPressThatLiftedNothingDragsNoHandAKeyLifts)
+{
+    lay(layoutA());
+    resetPointer();
+    printedBy([] { play(cardThen(1, 1, -1)); });
+    pointerClock += 1000;
+    fixedTicks.push_back(pointerClock);
+    printedBy([] {
+        pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, onTable().point())});
+        play(just(BUTTON_B));
+        pushAndDrain({mouseMotion(cardPoint(2, 1)), mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, cardPoint(2, 1))});
+    });
+    expectRunCarried(1);
+    EXPECT_EQ("", checkInvariants());
+}
+
 TEST_F(PointerPlay, showsWhileTheMouseIsUsed)
 {
     auto key = [](SDLKey k) {
