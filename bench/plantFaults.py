@@ -2,8 +2,14 @@
 """Plants small faults in the game's own sources, one at a time, and runs the
 release build's tests on each: a fault no test fails on is a survivor.
 
-    python3 bench/plantFaults.py [--count N] [--workers W] [--only ID,ID...]
+    python3 bench/plantFaults.py [--group G] [--count N] [--workers W] [--only ID,ID...]
                                  [--survivors-of RESULTS] [--list] [--out DIR]
+
+The folders are in two groups (GROUPS below): the console's game, and what
+the desktop and the page add beyond it; N faults are planted in each group
+asked for (every group unless --group names one), and the share caught is
+told for each. Fault numbers are those --list prints for the same --group
+and --count.
 
 The faults are made from the sources as they stand: a comparison turned
 (< and <=, > and >=, == and !=), an integer constant moved by one (up, or
@@ -24,7 +30,8 @@ recorded as the same code without running a test. Results go to
 DIR/results.jsonl and the survivors, with their lines, to DIR/survivors.txt.
 
 The browser's tests are not run: the web build is not built here, and the
-release suite has none of them. Exits 1 if the unchanged tree fails its
+release suite has none of them; so the page's own sources (web.cpp, the
+JavaScript) are not planted in. Exits 1 if the unchanged tree fails its
 tests, else 0.
 """
 import argparse
@@ -161,10 +168,6 @@ def candidates_in(path):
             continue
         add(m.start(2), stmt, ';', 'statement')
     return found
-
-
-def group_of(path):
-    return next(g for g, folders in GROUPS.items() if path.split('/')[0] in folders)
 
 
 def sources(folders):
