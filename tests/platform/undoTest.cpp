@@ -370,8 +370,8 @@ TEST_F(Undo, holdsTwoThousandStepsAndForgetsTheOldestBeyond)
 
 TEST_F(Undo, aCommandKeyIsNeverAConsoleButton)
 {
-    // Ctrl+R is not R, Ctrl+Y not Y, Shift+U not U's undo and a button: no
-    // button is held, and no card moves beyond the command's own doing
+    // Ctrl+R is not R, nor Ctrl+Y Y: no button is held or let go, and no card
+    // moves beyond the command's own doing (R would send the two of hearts up)
     const struct {
         SDLKey sym;
         int mod;
@@ -379,7 +379,10 @@ TEST_F(Undo, aCommandKeyIsNeverAConsoleButton)
     ButtonState none;
     std::memset(&none, 0, sizeof none);
     for (const auto &k : keys) {
-        layFresh(Layout());
+        Layout l;
+        l.foundations[0] = {"AH"};
+        l.columns[0] = {"2H"};
+        layFresh(l);
         const Snapshot before = Snapshot::now();
         printedBy([&] { pushAndDrain({key(SDL_KEYDOWN, k.sym, k.mod)}); });
         EXPECT_EQ(0, std::memcmp(&none, &buttons, sizeof buttons)) << "key " << k.sym << " held a button";
@@ -388,6 +391,9 @@ TEST_F(Undo, aCommandKeyIsNeverAConsoleButton)
         EXPECT_EQ(0, std::memcmp(&none, &buttons, sizeof buttons)) << "key " << k.sym << " let a button go";
         if (k.sym == SDLK_y) {
             EXPECT_EQ("", against(before)) << "Ctrl+Y with nothing to redo";
+        } else {
+            EXPECT_EQ(0, table.foundationCount[0]) << "Ctrl+R deals again, it sends nothing up";
+            EXPECT_EQ(0, undoableSteps());
         }
     }
     layFresh(Layout());
