@@ -2,8 +2,14 @@
 """Plants small faults in the game's own sources, one at a time, and runs the
 release build's tests on each: a fault no test fails on is a survivor.
 
-    python3 bench/plantFaults.py [--count N] [--workers W] [--only ID,ID...]
+    python3 bench/plantFaults.py [--group G] [--count N] [--workers W] [--only ID,ID...]
                                  [--survivors-of RESULTS] [--list] [--out DIR]
+
+The folders are in two groups (GROUPS below): the console's game, and what
+the desktop and the page add beyond it; N faults are planted in each group
+asked for (every group unless --group names one), and the share caught is
+told for each. Fault numbers are those --list prints for the same --group
+and --count.
 
 The faults are made from the sources as they stand: a comparison turned
 (< and <=, > and >=, == and !=), an integer constant moved by one (up, or
@@ -24,7 +30,8 @@ recorded as the same code without running a test. Results go to
 DIR/results.jsonl and the survivors, with their lines, to DIR/survivors.txt.
 
 The browser's tests are not run: the web build is not built here, and the
-release suite has none of them. Exits 1 if the unchanged tree fails its
+release suite has none of them; so the page's own sources (page/, the
+JavaScript) are not planted in. Exits 1 if the unchanged tree fails its
 tests, else 0.
 """
 import argparse
@@ -40,7 +47,17 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FOLDERS = ['shell', 'rules', 'input', 'cursor', 'render']
+# The folders planted, in two groups counted apart: the console's game, and
+# what the desktop and the page add beyond it.
+GROUPS = {
+    'console': ['shell', 'rules', 'input', 'cursor', 'render'],
+    'beyond': ['session', 'controls', 'desktop', 'desktopWindow', 'words'],
+}
+FOLDERS = [folder for group in GROUPS.values() for folder in group]
+# Sources the desktop build does not compile (main is the program's own;
+# the console's null host, host/console.cpp, and the page's host, page/, are
+# not planted in), by name; their faults could not change a test's outcome.
+NOT_IN_THE_DESKTOP_BUILD = ('main.cpp',)
 
 # The fault the issue of a hand-run trial found no test for.
 KNOWN = [('cursor/navigation.cpp', 'if (column + d <= 6 && table.columnCount[column + d] > 0) {', '<=', '<')]
@@ -48,7 +65,7 @@ KNOWN = [('cursor/navigation.cpp', 'if (column + d <= 6 && table.columnCount[col
 # Stages of CTest, each a regular expression over test names ('' is all
 # left); the quick ones first so that most faults are caught in seconds.
 SLOW = r'^Seeds/Soak\.|^Corpus/|^Seeds/WholeGame'
-TIMED = r'^RealWindow\.|^PointerWindow\.|^DisplayLoss|^IdleProcessTest\.|^IdleTest\.'
+TIMED = r'^RealWindow\.|^PointerWindow\.|^CommandsWindow\.|^IdleWindow\.|^DisplayLoss|^IdleProcessTest\.|^IdleTest\.'
 STAGES = [('quick', None, SLOW + '|' + TIMED), ('long', SLOW, None), ('timed', TIMED, None)]
 
 TURN = {'<': '<=', '<=': '<', '>': '>=', '>=': '>', '==': '!=', '!=': '=='}
@@ -154,24 +171,33 @@ def candidates_in(path):
     return found
 
 
-def all_candidates():
-    out = []
-    for folder in FOLDERS:
+def sources(folders):
+    for folder in folders:
         for name in sorted(os.listdir(os.path.join(ROOT, folder))):
-            if name.endswith(('.cpp', '.h')) and name != 'main.cpp':
-                out.extend(candidates_in('%s/%s' % (folder, name)))
+            if name.endswith(('.cpp', '.h')) and name not in NOT_IN_THE_DESKTOP_BUILD:
+                yield '%s/%s' % (folder, name)
+
+
+def all_candidates(groups):
+    out = []
+    for group in groups:
+        for path in sources(GROUPS[group]):
+            for c in candidates_in(path):
+                c['group'] = group
+                out.append(c)
     return out
 
 
 def select(candidates, count):
-    """An equal share of each kind, the first in the order of their keys'
-    hashes."""
+    """Of each group, an equal share of each kind, the first in the order of
+    their keys' hashes: a group's list does not depend on the others."""
     ranked = sorted(candidates, key=lambda c: hashlib.sha1(c['key'].encode()).hexdigest())
     kinds = ['comparison', 'constant', 'statement']
     chosen = []
-    for number, kind in enumerate(kinds):
-        share = count // len(kinds) + (1 if number < count % len(kinds) else 0)
-        chosen.extend([c for c in ranked if c['kind'] == kind][:share])
+    for group in GROUPS:
+        for number, kind in enumerate(kinds):
+            share = count // len(kinds) + (1 if number < count % len(kinds) else 0)
+            chosen.extend([c for c in ranked if c['kind'] == kind and c['group'] == group][:share])
     for path, line, old, new in KNOWN:
         known = [c for c in candidates if c['file'] == path and c['text'] == line and
                  c['old'] == old and c['new'] == new]
@@ -194,13 +220,26 @@ def run(cmd, cwd, timeout, log):
             return None
 
 
+def objects_of(build, source):
+    """Every object compiled from a source: the game's library, the window
+    library, a test program that compiles it itself."""
+    found = []
+    for where, _, names in os.walk(build):
+        for name in names:
+            path = os.path.join(where, name)
+            if path.endswith('/' + source + '.o'):
+                found.append(path)
+    return sorted(found)
+
+
 def stripped_object(build, source):
-    obj = os.path.join(build, 'CMakeFiles', 'klondikegame.dir', source + '.o')
-    out = obj + '.stripped'
-    subprocess.run(['objcopy', '--strip-debug', obj, out], check=True)
-    data = open(out, 'rb').read()
-    os.remove(out)
-    return hashlib.sha1(data).hexdigest()
+    digest = hashlib.sha1()
+    for obj in objects_of(build, source):
+        out = obj + '.stripped'
+        subprocess.run(['objcopy', '--strip-debug', obj, out], check=True)
+        digest.update(open(out, 'rb').read())
+        os.remove(out)
+    return digest.hexdigest()
 
 
 class Worker:
@@ -221,10 +260,9 @@ class Worker:
             raise SystemExit('plantFaults: configure failed, see %s' % self.log)
         if run(['cmake', '--build', self.build, '-j', str(jobs)], self.dir, 1800, self.log) != 0:
             raise SystemExit('plantFaults: build failed, see %s' % self.log)
-        for folder in FOLDERS:
-            for name in os.listdir(os.path.join(self.src, folder)):
-                if name.endswith('.cpp') and name != 'main.cpp':
-                    self.objects[folder + '/' + name] = stripped_object(self.build, folder + '/' + name)
+        for source in sources(FOLDERS):
+            if source.endswith('.cpp'):
+                self.objects[source] = stripped_object(self.build, source)
 
     def tests(self, timeout):
         """(stage, first failing test) or None when all pass."""
@@ -283,7 +321,9 @@ class Worker:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
-    parser.add_argument('--count', type=int, default=300)
+    parser.add_argument('--count', type=int, default=300, help='faults a group (default 300)')
+    parser.add_argument('--group', choices=sorted(GROUPS), action='append',
+                        help='plant in this group only (may be given twice; default every group)')
     parser.add_argument('--workers', type=int, default=6, help='at most the cores to take (default 6)')
     parser.add_argument('--timeout', type=int, default=300, help='seconds of tests per fault')
     parser.add_argument('--only', help='fault numbers to run, comma-separated')
@@ -295,7 +335,8 @@ def main():
     args = parser.parse_args()
     args.out = os.path.abspath(args.out)
 
-    candidates = all_candidates()
+    groups = args.group or list(GROUPS)
+    candidates = all_candidates(groups)
     faults = select(candidates, args.count)
     if args.list:
         for f in faults:
@@ -316,6 +357,8 @@ def main():
             if old['key'] not in now:
                 raise SystemExit('plantFaults: fault %d (%s) is no longer in the sources' % (old['id'], old['key']))
             faults.append(dict(now[old['key']], id=old['id']))
+    if args.survivors_of or args.only:
+        print('plantFaults: the share caught below is of these faults only, not of a whole list')
 
     os.makedirs(args.out, exist_ok=True)
     workers = [Worker(args.out, n) for n in range(min(args.workers, max(1, len(faults))))]
@@ -363,12 +406,15 @@ def main():
         for f in survivors:
             out.write('%3d %s:%d %s: %s -> %s   | %s\n' % (f['id'], f['file'], f['line'], f['kind'], f['old'],
                                                          f['new'], f['text']))
-    tested = counts.get('caught', 0) + counts.get('survived', 0)
     print('\nplantFaults: %d faults in %.0f s: %s' % (len(done), time.time() - started,
                                                        ', '.join('%s %d' % kv for kv in sorted(counts.items()))))
-    if tested:
-        print('plantFaults: caught %d of the %d that built and changed the code (%.0f %%)' %
-              (counts.get('caught', 0), tested, 100.0 * counts.get('caught', 0) / tested))
+    for group in GROUPS:
+        mine = [f for f in done if f['group'] == group]
+        caught = sum(1 for f in mine if f['result'] == 'caught')
+        tested = caught + sum(1 for f in mine if f['result'] == 'survived')
+        if tested:
+            print('plantFaults: %s (%s): %d faults, caught %d of the %d that built and changed the code (%.0f %%)' %
+                  (group, ', '.join(GROUPS[group]), len(mine), caught, tested, 100.0 * caught / tested))
     print('survivors (%s):' % os.path.join(args.out, 'survivors.txt'))
     for f in survivors:
         print('  %3d %s:%d %s -> %s   | %s' % (f['id'], f['file'], f['line'], f['old'], f['new'], f['text']))

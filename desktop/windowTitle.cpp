@@ -13,8 +13,9 @@ void formatWindowTitle(char *title, size_t size, uint32_t deal, uint8_t won, uin
 {
     /* an em dash, in UTF-8 */
     if (won)
-        snprintf(title, size, "Klondike \xe2\x80\x94 deal %lu \xe2\x80\x94 won in %lu moves, %lu:%02lu",
-                 (unsigned long)deal, (unsigned long)moves, (unsigned long)(seconds / 60),
+        snprintf(title, size, "Klondike \xe2\x80\x94 deal %lu \xe2\x80\x94 won in %lu %s, %lu:%02lu",
+                 (unsigned long)deal, (unsigned long)moves, moves == 1 ? "move" : "moves",
+                 (unsigned long)(seconds / 60),
                  (unsigned long)(seconds % 60));
     else
         snprintf(title, size, "Klondike \xe2\x80\x94 deal %lu", (unsigned long)deal);

@@ -3,10 +3,11 @@
 // it has been held for the first delay; the console's own stick keeps the
 // game's timing, a step at every pass from the first.
 //
-// The presses are played through the real main loop on a clock of the
-// test's own: a pass that steps takes the game's 50 ms pause, and the
-// release comes when its time is reached, during a pause or while the loop
-// waits.
+// The presses are played through the real main loop and its real idle wait
+// on a clock of the test's own (monotonicClock.h): a pass that steps takes
+// the game's 50 ms pause, the wait sleeps on that clock, and the release
+// comes when its time is reached, during a pause, a sleep, or while the
+// loop waits with no end.
 #include <cstring>
 #include <algorithm>
 #include <string>
@@ -17,6 +18,7 @@
 #include "cursor.h"
 #include "input.h"
 #include "controls.h"
+#include "monotonicClock.h"
 #include "rules.h"
 #include "shell.h"
 #include "testSupport.h"
@@ -84,11 +86,6 @@ void sendUpIfDue()
     }
 }
 
-bool gameNeedsPass()
-{
-    return buttons.heldA || buttons.heldClick || buttons.heldSelect || buttons.dx != 0 || buttons.dy != 0;
-}
-
 class DirectionRepeat : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,6 +98,15 @@ protected:
         fakeTicks = 100000;
         delayHook = sendUpIfDue;
         upSent = true;
+        // the player lets go while the game waits; once let go, all is still
+        waitHook = [] {
+            if (upSent)
+                return false;
+            fakeTicks = std::max(fakeTicks, upAt);
+            sendUpIfDue();
+            return true;
+        };
+        waitedForever = false;
     }
     void TearDown() override
     {
@@ -109,6 +115,7 @@ protected:
         }
         fakeClock = false;
         delayHook = nullptr;
+        waitHook = nullptr;
         resetKeyboard();
         resetDirections();
         setGamepadLayout(GAMEPAD_NONE);
@@ -131,31 +138,14 @@ protected:
         sendUpIfDue();
         StdoutCapture quiet;
         drainEvents();
-        for (int i = 0; i < 1000; ++i) {
-            if (!gameNeedsPass()) {
-                // idle: the loop waits for the release or for the press of
-                // a direction whose first delay is over, whichever comes first
-                SDL_Event due;
-                int32_t waitMs = -1;
-                if (paceDuePress(&due, &waitMs)) {
-                    handleEvent(&due);
-                    drainEvents();
-                    continue;
-                }
-                if (upSent && waitMs < 0)
-                    break;
-                if (!upSent && (waitMs < 0 || upAt <= fakeTicks + (Uint32)waitMs))
-                    fakeTicks = upAt;
-                else
-                    fakeTicks += (Uint32)waitMs;
-                sendUpIfDue();
-            }
+        waitedForever = false;
+        for (int i = 0; i < 1000 && !waitedForever; ++i)
             loopPass();
-        }
         quiet.end();
         const int steps = (int)std::count(delayCalls.begin(), delayCalls.end(), 50u);
         EXPECT_EQ(steps, (int)delayCalls.size()) << "every pause is a step's";
         EXPECT_EQ(cursor.cursorColumn, (column + steps) % 7) << "the cursor took every step";
+        EXPECT_TRUE(waitedForever) << "the loop never came to rest";
         EXPECT_EQ(buttons.heldRight, 0);
         EXPECT_EQ(buttons.dx, 0);
         return steps;

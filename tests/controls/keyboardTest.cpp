@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "controls.h"
 #include "render.h"
 #include "rules.h"
+#include "session.h"
 #include "shell.h"
 #include "testSupport.h"
 
@@ -20,40 +23,140 @@ namespace {
 
 struct KeyCase {
     SDLKey key;
-    int button;
-    const char *name;
+    int mod;
+    int button; // -1: a command, no button
+    int command;
+    std::string name;
 };
 
-// The controls as the README shows them to a player.
-const KeyCase controls[] = {
-    {SDLK_UP, BUTTON_UP, "Up"},
-    {SDLK_KP8, BUTTON_UP, "keypad 8"},
-    {SDLK_LEFT, BUTTON_LEFT, "Left"},
-    {SDLK_KP4, BUTTON_LEFT, "keypad 4"},
-    {SDLK_RIGHT, BUTTON_RIGHT, "Right"},
-    {SDLK_KP6, BUTTON_RIGHT, "keypad 6"},
-    {SDLK_DOWN, BUTTON_DOWN, "Down"},
-    {SDLK_KP2, BUTTON_DOWN, "keypad 2"},
-    {SDLK_KP7, BUTTON_UP_LEFT, "keypad 7"},
-    {SDLK_KP9, BUTTON_UP_RIGHT, "keypad 9"},
-    {SDLK_KP1, BUTTON_DOWN_LEFT, "keypad 1"},
-    {SDLK_KP3, BUTTON_DOWN_RIGHT, "keypad 3"},
-    {SDLK_KP5, BUTTON_CLICK, "keypad 5"},
-    {SDLK_a, BUTTON_A, "A"},
-    {SDLK_b, BUTTON_B, "B"},
-    {SDLK_x, BUTTON_X, "X"},
-    {SDLK_y, BUTTON_Y, "Y"},
-    {SDLK_l, BUTTON_L, "L"},
-    {SDLK_r, BUTTON_R, "R"},
-    {SDLK_RETURN, BUTTON_START, "Return"},
-    {SDLK_ESCAPE, BUTTON_START, "Escape"},
-    {SDLK_TAB, BUTTON_SELECT, "Tab"},
-    {SDLK_PLUS, BUTTON_VOL_UP, "+"},
-    {SDLK_EQUALS, BUTTON_VOL_UP, "="},
-    {SDLK_KP_PLUS, BUTTON_VOL_UP, "keypad +"},
-    {SDLK_MINUS, BUTTON_VOL_DOWN, "-"},
-    {SDLK_KP_MINUS, BUTTON_VOL_DOWN, "keypad -"},
-};
+std::vector<std::string> splitOn(const std::string &text, const std::string &by)
+{
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find(by, from)) != std::string::npos; from = at + by.size())
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+std::string trimmed(std::string text)
+{
+    for (const char *drop : {"`", " (held)"})
+        for (size_t at; (at = text.find(drop)) != std::string::npos;)
+            text.erase(at, std::strlen(drop));
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// A key as the README names it ("L", "keypad 7", "Ctrl+Shift+Z", "↑").
+bool keyNamed(std::string name, SDLKey *key, int *mod)
+{
+    *mod = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto &m : {std::make_pair("Ctrl+", (int)KMOD_LCTRL), std::make_pair("Shift+", (int)KMOD_LSHIFT)})
+            if (name.rfind(m.first, 0) == 0) {
+                *mod |= m.second;
+                name.erase(0, std::strlen(m.first));
+                more = true;
+            }
+    }
+    const std::pair<const char *, SDLKey> named[] = {
+        {"\xe2\x86\x91", SDLK_UP}, {"\xe2\x86\x90", SDLK_LEFT}, {"\xe2\x86\x92", SDLK_RIGHT},
+        {"\xe2\x86\x93", SDLK_DOWN}, {"Return", SDLK_RETURN}, {"Escape", SDLK_ESCAPE}, {"Tab", SDLK_TAB},
+        {"Backspace", SDLK_BACKSPACE}, {"+", SDLK_PLUS}, {"=", SDLK_EQUALS}, {"-", SDLK_MINUS},
+        {"keypad +", SDLK_KP_PLUS}, {"keypad -", SDLK_KP_MINUS}};
+    for (const auto &n : named)
+        if (name == n.first) {
+            *key = n.second;
+            return true;
+        }
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+        *key = (SDLKey)(SDLK_a + (name[0] - 'A'));
+        return true;
+    }
+    if (name.size() == 8 && name.rfind("keypad ", 0) == 0 && name[7] >= '0' && name[7] <= '9') {
+        *key = (SDLKey)(SDLK_KP0 + (name[7] - '0'));
+        return true;
+    }
+    return false;
+}
+
+// A console button as the README names it ("L", "START", "up-left" of the
+// stick, "volume up"; "\xe2\x80\x94" for none).
+bool buttonNamed(const std::string &name, int *button)
+{
+    const std::pair<const char *, int> named[] = {
+        {"up", BUTTON_UP}, {"down", BUTTON_DOWN}, {"left", BUTTON_LEFT}, {"right", BUTTON_RIGHT},
+        {"up-left", BUTTON_UP_LEFT}, {"up-right", BUTTON_UP_RIGHT}, {"down-left", BUTTON_DOWN_LEFT},
+        {"down-right", BUTTON_DOWN_RIGHT}, {"click", BUTTON_CLICK}, {"A", BUTTON_A}, {"B", BUTTON_B},
+        {"X", BUTTON_X}, {"Y", BUTTON_Y}, {"L", BUTTON_L}, {"R", BUTTON_R}, {"START", BUTTON_START},
+        {"SELECT", BUTTON_SELECT}, {"volume up", BUTTON_VOL_UP}, {"volume down", BUTTON_VOL_DOWN},
+        {"\xe2\x80\x94", -1}};
+    for (const auto &n : named)
+        if (name == n.first) {
+            *button = n.second;
+            return true;
+        }
+    return false;
+}
+
+// The controls as the README's table shows them to a player: each key of a
+// row gives the row's button (the n-th key of a row of several buttons the
+// n-th of them, in turn).
+std::vector<KeyCase> readmeControls()
+{
+    std::ifstream in(std::string(KLONDIKE_SOURCE_DIR) + "/README.md");
+    std::string line;
+    while (std::getline(in, line) && line.rfind("| Key | Console button |", 0) != 0) {
+    }
+    std::getline(in, line); // |---|
+    std::vector<KeyCase> cases;
+    while (std::getline(in, line) && line.rfind("|", 0) == 0) {
+        const std::vector<std::string> cells = splitOn(line, " | ");
+        EXPECT_GE(cells.size(), 3u) << line;
+        if (cells.size() < 3)
+            continue;
+        std::vector<std::string> keys;
+        for (const std::string &group : splitOn(trimmed(cells[0].substr(1)), ", ")) {
+            const std::string g = trimmed(group);
+            if (g.rfind("keypad ", 0) == 0 && g != "keypad +" && g != "keypad -") {
+                for (const std::string &digit : splitOn(g.substr(7), " "))
+                    keys.push_back("keypad " + digit);
+            } else if (g.find(' ') != std::string::npos && g.rfind("keypad", 0) != 0) {
+                for (const std::string &k : splitOn(g, " "))
+                    keys.push_back(k);
+            } else {
+                keys.push_back(g);
+            }
+        }
+        std::string buttonCell = trimmed(cells[1]);
+        if (buttonCell.rfind("stick ", 0) == 0)
+            buttonCell.erase(0, 6);
+        std::vector<int> buttons;
+        for (const std::string &name : splitOn(buttonCell, ", ")) {
+            int button = 0;
+            EXPECT_TRUE(buttonNamed(trimmed(name), &button)) << "a button the test does not know: " << name;
+            buttons.push_back(button);
+        }
+        EXPECT_EQ(0u, keys.size() % buttons.size()) << line;
+        const std::string does = trimmed(cells[2]);
+        const int command = does.rfind("undo", 0) == 0   ? COMMAND_UNDO
+                            : does.rfind("redo", 0) == 0 ? COMMAND_REDO
+                            : does.rfind("deal the same game again", 0) == 0 ? COMMAND_RESTART
+                                                                             : COMMAND_NONE;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            KeyCase c;
+            c.name = keys[i];
+            c.command = command;
+            c.button = buttons[i % buttons.size()];
+            EXPECT_TRUE(keyNamed(keys[i], &c.key, &c.mod)) << "a key the test does not know: " << keys[i];
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
 
 SDL_Event keyEvent(Uint8 type, SDLKey key)
 {
@@ -92,23 +195,45 @@ protected:
     }
 };
 
-TEST_F(Keyboard, everyKeyOfTheControlsGivesItsButtonsDownAndUp)
+TEST_F(Keyboard, everyKeyOfTheReadmesControlsGivesItsButtonDownAndUp)
 {
+    const std::vector<KeyCase> controls = readmeControls();
+    ASSERT_GE(controls.size(), 30u) << "the README's table of controls was not read";
+    size_t withButtons = 0;
     for (const KeyCase &c : controls) {
         SCOPED_TRACE(c.name);
-        const SDL_Event down = translated(SDL_KEYDOWN, c.key);
+        SDL_Event down = keyEvent(SDL_KEYDOWN, c.key);
+        down.key.keysym.mod = (SDLMod)c.mod;
+        SDL_Event up = keyEvent(SDL_KEYUP, c.key);
+        up.key.keysym.mod = (SDLMod)c.mod;
+        uint8_t command = 99;
+        const uint8_t isCommand = takeCommandKey(&down, 1, &command);
+        if (c.button < 0) {
+            // a command's key: its command, and no button of the console
+            EXPECT_EQ(1, isCommand);
+            EXPECT_EQ(c.command, command);
+            EXPECT_EQ(SDL_NOEVENT, down.type);
+            EXPECT_EQ(1, takeCommandKey(&up, 1, &command));
+            EXPECT_EQ(SDL_NOEVENT, up.type);
+            continue;
+        }
+        EXPECT_EQ(0, isCommand);
+        EXPECT_EQ(COMMAND_NONE, c.command);
+        EXPECT_EQ(0, takeCommandKey(&up, 1, &command));
+        translateKeyEvent(&down);
+        translateKeyEvent(&up);
+        ++withButtons;
         EXPECT_EQ(down.type, SDL_JOYBUTTONDOWN);
         EXPECT_EQ(down.jbutton.button, c.button);
         EXPECT_EQ(down.jbutton.state, SDL_PRESSED);
         EXPECT_EQ(down.jbutton.which, 0);
         EXPECT_EQ(buttonForKey(c.key), c.button);
-        const SDL_Event up = translated(SDL_KEYUP, c.key);
         EXPECT_EQ(up.type, SDL_JOYBUTTONUP);
         EXPECT_EQ(up.jbutton.button, c.button);
         EXPECT_EQ(up.jbutton.state, SDL_RELEASED);
     }
     // and no key beyond them
-    EXPECT_EQ(keyMappingCount, sizeof controls / sizeof controls[0]);
+    EXPECT_EQ(keyMappingCount, withButtons);
 }
 
 TEST_F(Keyboard, otherKeysAndOtherEventsPassUnchanged)

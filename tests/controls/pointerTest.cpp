@@ -35,7 +35,7 @@ SDL_Event mouseMotion(TablePoint at)
 
 // Where a gesture is aimed, found on the table as it stands when it is made.
 struct Aim {
-    enum Kind { STOCK, WASTE, FOUNDATION, CARD, TOP, POINT } kind;
+    enum Kind { STOCK, WASTE, FOUNDATION, CARD, TOP, POINT, TOP_AT_X } kind;
     int a, b;
     TablePoint point() const
     {
@@ -45,6 +45,7 @@ struct Aim {
         case FOUNDATION: return foundationPoint(a);
         case CARD: return cardPoint(a, b);
         case TOP: return topCardPoint(a);
+        case TOP_AT_X: return {b, topCardPoint(a).y};
         default: return {a, b};
         }
     }
@@ -55,19 +56,24 @@ Aim onFoundation(int f) { return {Aim::FOUNDATION, f, 0}; }
 Aim onCard(int column, int row) { return {Aim::CARD, column, row}; }
 Aim onTop(int column) { return {Aim::TOP, column, 0}; }
 Aim onPoint(int x, int y) { return {Aim::POINT, x, y}; }
+// At x, level with the column's top card.
+Aim levelWithTop(int column, int x) { return {Aim::TOP_AT_X, column, x}; }
 // Between the deck panel and the foundations.
 Aim onTable() { return onPoint(110, 27); }
 
-enum GestureKind { CLICK, QUICK_CLICK, RIGHT_CLICK, PRESS, MOVE, RELEASE };
+enum GestureKind { CLICK, QUICK_CLICK, CLICK_AFTER, RIGHT_CLICK, PRESS, MOVE, RELEASE };
 struct Gesture {
     GestureKind kind;
     Aim aim;
+    Uint32 ms = 0; // of CLICK_AFTER: since the press before
 };
 Gesture click(Aim a) { return {CLICK, a}; }
 // A click 150 ms after the press before it.
 Gesture quickClick(Aim a) { return {QUICK_CLICK, a}; }
+Gesture clickAfter(Uint32 ms, Aim a) { return {CLICK_AFTER, a, ms}; }
 Gesture rightClick(Aim a) { return {RIGHT_CLICK, a}; }
 Gesture pressAt(Aim a) { return {PRESS, a}; }
+Gesture pressAfter(Uint32 ms, Aim a) { return {PRESS, a, ms}; }
 Gesture moveTo(Aim a) { return {MOVE, a}; }
 Gesture releaseAt(Aim a) { return {RELEASE, a}; }
 
@@ -80,7 +86,8 @@ void play(const Gesture &g)
     switch (g.kind) {
     case CLICK:
     case QUICK_CLICK:
-        pointerClock += g.kind == CLICK ? 1000 : 150;
+    case CLICK_AFTER:
+        pointerClock += g.kind == CLICK ? 1000 : g.kind == QUICK_CLICK ? 150 : g.ms;
         fixedTicks.push_back(pointerClock);
         pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at),
                       mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at)});
@@ -90,7 +97,7 @@ void play(const Gesture &g)
                       mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, at)});
         break;
     case PRESS:
-        pointerClock += 1000;
+        pointerClock += g.ms ? g.ms : 1000;
         fixedTicks.push_back(pointerClock);
         pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at)});
         break;
@@ -423,7 +430,82 @@ const PointerCase CASES[] = {
          EXPECT_TRUE(table.holding);
          EXPECT_EQ(cursor.moveArea, AREA_WASTE);
      }},
+    // a double tap's bounds: 400 ms, 8 pixels
+    {"aSecondTapAtTheLastMillisecondIsADoubleTap", A, {}, {click(onTop(3)), clickAfter(400, onTop(3))},
+     {cardThen(3, 1, BUTTON_B), just(BUTTON_X), topThen(3, BUTTON_R)},
+     [](const Outcome &) { expectAceOfHeartsUp(); }},
+    {"aSecondTapAMillisecondLaterIsATapOfItsOwn", A, {}, {click(onTop(3)), clickAfter(401, onTop(3))},
+     {cardThen(3, 1, BUTTON_B), overThen(3, BUTTON_B)},
+     [](const Outcome &) {
+         EXPECT_TRUE(table.holding);
+         EXPECT_EQ(table.foundationCount[1], 0);
+     }},
+    {"aSecondTapEightPixelsAwayIsADoubleTap", A, {}, {click(onPoint(152, 92)), quickClick(onPoint(160, 92))},
+     {cardThen(3, 1, BUTTON_B), just(BUTTON_X), topThen(3, BUTTON_R)},
+     [](const Outcome &) { expectAceOfHeartsUp(); }},
+    {"aThirdQuickTapIsATapOfItsOwn", A, {},
+     {click(onPoint(160, 90)), quickClick(onPoint(160, 90)), quickClick(onPoint(160, 90))},
+     {cardThen(3, 1, BUTTON_B), just(BUTTON_X), topThen(3, BUTTON_R), cardThen(3, 0, BUTTON_B)},
+     [](const Outcome &) {
+         EXPECT_EQ(table.foundationCount[1], 1);
+         EXPECT_TRUE(table.holding) << "the card the ace uncovered is lifted";
+         EXPECT_TRUE(is(table.hand[0], "4C"));
+     }},
+    {"aDoubleTapsSecondPressDraggedAwayDropsNothing", A_QUEEN_ON_WASTE, {},
+     {click(onWaste()), pressAfter(150, onWaste()), moveTo(onTop(0)), releaseAt(onTop(0))},
+     {just(BUTTON_Y), just(BUTTON_X), just(BUTTON_Y), just(BUTTON_R)},
+     [](const Outcome &) {
+         EXPECT_TRUE(table.holding) << "the queen fits no foundation and stays carried";
+         EXPECT_EQ(cursor.moveArea, AREA_WASTE);
+         EXPECT_EQ(table.columnCount[0], 1);
+     }},
+    {"aSecondTapNinePixelsAwayIsATapOfItsOwn", A, {}, {click(onPoint(151, 92)), quickClick(onPoint(160, 92))},
+     {cardThen(3, 1, BUTTON_B), overThen(3, BUTTON_B)},
+     [](const Outcome &) {
+         EXPECT_TRUE(table.holding);
+         EXPECT_EQ(table.foundationCount[1], 0);
+     }},
+    // the table's edges and the places between
+    {"clickAtTheTablesLastColumnOfPixelsLiftsColumn6sTopCard", A, {}, {click(levelWithTop(6, 319))},
+     {topThen(6, BUTTON_B)},
+     [](const Outcome &) {
+         EXPECT_TRUE(table.holding);
+         EXPECT_EQ(table.holdColumn, 6);
+     }},
+    {"clickJustPastTheTablesRightEdgeDoesNothing", A, {}, {click(levelWithTop(6, 320))}, {},
+     [](const Outcome &o) { expectUnchanged(o.start); }},
+    {"theStockEndsHalfWayToTheWaste", A, {}, {click(onPoint(42, 27))}, {just(BUTTON_L)},
+     [](const Outcome &) { EXPECT_EQ(table.deckPos, 1); }},
+    {"theWasteBeginsHalfWayFromTheStock", A, {}, {click(onPoint(43, 27))}, {just(BUTTON_Y)},
+     [](const Outcome &) { EXPECT_TRUE(table.holding); }},
+    {"theWasteEndsWithTheDeckPanel", A, {}, {click(onPoint(86, 27)), click(onPoint(85, 27))}, {just(BUTTON_Y)},
+     [](const Outcome &) {
+         EXPECT_TRUE(table.holding) << "the click beside the deck panel took nothing";
+         EXPECT_EQ(cursor.moveArea, AREA_WASTE);
+     }},
+    {"theFoundationsBeginWithTheirPanel", A, {}, {click(onPoint(136, 27)), click(onPoint(137, 27))},
+     {foundationThen(0, BUTTON_B), redraw()},
+     [](const Outcome &) {
+         EXPECT_TRUE(table.holding);
+         EXPECT_EQ(cursor.moveArea, AREA_FOUNDATIONS);
+     }},
+    {"theTopRowEndsWhereTheColumnsBegin", A, {}, {click(onPoint(22, 54)), click(onPoint(22, 55))},
+     {just(BUTTON_L), cardThen(0, 0, BUTTON_B)},
+     [](const Outcome &) {
+         EXPECT_EQ(table.deckPos, 1);
+         EXPECT_TRUE(table.holding);
+         EXPECT_EQ(table.holdColumn, 0);
+     }},
     // drags
+    {"aReleaseSixPixelsFromThePressIsNoDrag", A, {}, {pressAt(onPoint(86, 73)), releaseAt(onPoint(92, 73))},
+     {cardThen(1, 1, BUTTON_B)}, [](const Outcome &) { expectRunCarried(1); }},
+    {"aReleaseSevenPixelsFromThePressIsADrag", A, {}, {pressAt(onPoint(86, 73)), releaseAt(onPoint(93, 73))},
+     {cardThen(1, 1, BUTTON_B), overThen(2, BUTTON_B)}, [](const Outcome &) { expectRunDroppedOnTheTen(); }},
+    {"aMoveSixPixelsFromThePressLeavesTheCursor", A, {}, {pressAt(onPoint(86, 73)), moveTo(onPoint(92, 73))},
+     {cardThen(1, 1, BUTTON_B)}, [](const Outcome &) { expectRunCarried(1); }},
+    {"aMoveSevenPixelsFromThePressTakesTheCursorAlong", A, {},
+     {pressAt(onPoint(86, 73)), moveTo(onPoint(93, 73))}, {cardThen(1, 1, BUTTON_B), hover(2)},
+     [](const Outcome &) { expectRunCarried(2); }},
     {"aDragDropsTheRunOnTheColumnItIsLetGoOver", A, {},
      {pressAt(onCard(1, 1)), moveTo(onCard(2, 1)), releaseAt(onCard(2, 1))},
      {cardThen(1, 1, BUTTON_B), hover(2), overThen(2, BUTTON_B)},
@@ -455,6 +537,14 @@ const PointerCase CASES[] = {
      [](const Outcome &) {
          EXPECT_TRUE(table.holding);
          EXPECT_EQ(cursor.cursorColumn, 1) << "the pointer ended over column 2, within the wobble";
+     }},
+    {"aWobbleAfterADragIsNoDrag", A, {},
+     {pressAt(onCard(1, 1)), releaseAt(onCard(2, 1)), pressAt(onPoint(46 * 2 + 44, 95)),
+      releaseAt(onPoint(46 * 3 + 1, 95))},
+     {cardThen(1, 1, BUTTON_B), overThen(2, BUTTON_B), cardThen(2, 3, BUTTON_B)},
+     [](const Outcome &) {
+         EXPECT_TRUE(table.holding);
+         EXPECT_EQ(cursor.cursorColumn, 2) << "let go within the wobble, over column 3";
      }},
     {"aDragFromTheWasteDropsItsCard", A_QUEEN_ON_WASTE, {},
      {pressAt(onWaste()), moveTo(onTop(0)), releaseAt(onTop(0))}, {just(BUTTON_Y), overThen(0, BUTTON_B)},
@@ -697,6 +787,25 @@ TEST_F(PointerPlay, anActionsPressesNeverWaitInSDLsQueue)
 // The pointer shows while the mouse is used; a key or a gamepad button hides
 // it. Moves that are of no use (the pointer shown, no button held) are
 // dropped as they arrive, so that they cannot fill SDL's queue.
+// A press that lifted nothing is no drag of what a key lifts meanwhile: the
+// run lifted by B while the button is held on the empty table stays carried
+// when the pointer is then moved and let go over another column.
+TEST_F(PointerPlay, aPressThatLiftedNothingDragsNoHandAKeyLifts)
+{
+    lay(layoutA());
+    resetPointer();
+    printedBy([] { play(cardThen(1, 1, -1)); });
+    pointerClock += 1000;
+    fixedTicks.push_back(pointerClock);
+    printedBy([] {
+        pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, onTable().point())});
+        play(just(BUTTON_B));
+        pushAndDrain({mouseMotion(cardPoint(2, 1)), mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, cardPoint(2, 1))});
+    });
+    expectRunCarried(1);
+    EXPECT_EQ("", checkInvariants());
+}
+
 TEST_F(PointerPlay, showsWhileTheMouseIsUsed)
 {
     auto key = [](SDLKey k) {

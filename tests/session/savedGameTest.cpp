@@ -3,6 +3,8 @@
 // trusted when damaged: a table of bad files, and a save cut off at every
 // byte, each refused in one line on standard error with a new deal dealt.
 // Deal numbers: what is one, what the variables ask for, Ctrl+R.
+// The session's clock is the test's (monotonicClock.h), so the time played
+// is the test's choice.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,10 +16,13 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "cursor.h"
 #include "dispatchFixture.h"
 #include "session.h"
 #include "shell.h"
@@ -79,9 +84,12 @@ protected:
         setenv("XDG_STATE_HOME", state.c_str(), 1);
         unsetenv("KLONDIKE_DEAL");
         setenv("KLONDIKE_RANDOM_DEAL", "1234", 1);
+        fakeClock = true;
+        fakeTicks = 5000000;
     }
     void TearDown() override
     {
+        fakeClock = false;
         unsetenv("XDG_STATE_HOME");
         unsetenv("KLONDIKE_DEAL");
         unsetenv("KLONDIKE_RANDOM_DEAL");
@@ -112,17 +120,61 @@ protected:
         });
     }
 
-    // A game of deal 1234 with steps to undo and one to redo, kept in the file.
+    Table dealt; // deal 1234 as dealt
+
+    // A game of deal 1234 kept in the file: cards on the foundations, a card
+    // sent up and a run dropped among its steps, three steps to undo and one
+    // to redo, 3 minutes 3 seconds played, the cursor on foundation 1's one card. Keeping
+    // it says nothing.
     std::vector<uint8_t> keptGame()
     {
         start();
         EXPECT_EQ(1234u, currentDeal());
-        tapButtons({BUTTON_L, BUTTON_L, BUTTON_L, BUTTON_L});
+        dealt = table;
+        Layout l;
+        l.foundations[0] = {"AH", "2H"};
+        l.foundations[1] = {"AS"};
+        l.columns[0] = {"#5C", "3H"};
+        l.columns[1] = {"#4C", "9S"};
+        l.columns[2] = {"#6D", "8H"};
+        printedBy([&] { lay(l); });
+        tapButtons({BUTTON_R}); // 3H up, the 5 of clubs turned over
+        fakeTicks += 61000;
+        tapButtons({BUTTON_L});
+        fakeTicks += 61000;
+        bool walked = false;
+        printedBy([&] { walked = walkToColumn(2) && walkToRow(1); });
+        EXPECT_TRUE(walked);
+        tapButtons({BUTTON_B});
+        printedBy([&] { walked = walkToColumn(1); });
+        EXPECT_TRUE(walked);
+        tapButtons({BUTTON_B}); // 8H onto 9S
+        fakeTicks += 61000;
+        tapButtons({BUTTON_L});
         printedBy([] { runCommand(COMMAND_UNDO, 0); });
+        printedBy([&] { walked = walkToColumn(5); });
+        EXPECT_TRUE(walked);
+        // then up onto the one card of foundation 1, as the stick leaves row 0
+        cursor.moveArea = AREA_FOUNDATIONS;
+        cursor.cursorRow = -1;
+        cursor.foundationCursor = 1;
+        printedBy(updateFrame);
+        EXPECT_EQ(3u, table.foundationCount[0]);
+        EXPECT_EQ(3u, movesMade());
+        EXPECT_EQ(183u, secondsPlayed());
+        EXPECT_EQ(3, undoableSteps());
+        EXPECT_EQ(1, redoableSteps());
+        StderrCapture err;
         keepGameInProgress();
+        EXPECT_EQ("", err.end()) << "keeping the game";
         return readBytes(file);
     }
 };
+
+uint32_t secondsIn(const std::vector<uint8_t> &bytes)
+{
+    return bytes.size() < 22 ? 0 : bytes[18] | bytes[19] << 8 | bytes[20] << 16 | (uint32_t)bytes[21] << 24;
+}
 
 TEST_F(SavedGameTest, isGivenBackAsItWasWithItsStepsUnlessANumberIsAskedFor)
 {
@@ -132,11 +184,17 @@ TEST_F(SavedGameTest, isGivenBackAsItWasWithItsStepsUnlessANumberIsAskedFor)
     const Table keptTable = table;
     const Cursor keptCursor = cursor;
     const Moment stepBefore = undoableStep(0)->before;
-    EXPECT_EQ(3u, movesMade());
+    EXPECT_EQ(183u, secondsIn(bytes));
+    ASSERT_EQ(AREA_FOUNDATIONS, cursor.moveArea);
+    ASSERT_EQ(1, table.foundationCount[cursor.foundationCursor]);
 
-    // another game in between, as another run would have
+    // another game in between, as another run would have: its clock starts
+    // at its first step
     printedBy([] { runCommand(COMMAND_DEAL, 99); });
     ASSERT_EQ(0, undoableSteps());
+    fakeTicks += 7000;
+    EXPECT_EQ(0u, secondsPlayed());
+    EXPECT_EQ(0u, movesMade());
 
     setenv("KLONDIKE_RANDOM_DEAL", "555", 1);
     EXPECT_EQ("", start());
@@ -144,12 +202,33 @@ TEST_F(SavedGameTest, isGivenBackAsItWasWithItsStepsUnlessANumberIsAskedFor)
     EXPECT_TRUE(sameLayout(keptTable, table));
     EXPECT_EQ(0, std::memcmp(&keptCursor, &cursor, sizeof cursor));
     EXPECT_EQ(3u, movesMade());
+    EXPECT_EQ(183u, secondsPlayed());
     EXPECT_EQ(3, undoableSteps());
     EXPECT_EQ(1, redoableSteps());
     EXPECT_EQ("", checkInvariants());
+    // the clock goes on from the time kept, into the next keeping
+    fakeTicks += 10000;
+    EXPECT_EQ(193u, secondsPlayed());
+    keepGameInProgress();
+    EXPECT_EQ(193u, secondsIn(readBytes(file)));
     printedBy([] { runCommand(COMMAND_UNDO, 0); });
     EXPECT_TRUE(sameLayout(stepBefore.table, table));
     EXPECT_EQ(2u, movesMade());
+
+    // Ctrl+R deals the game afresh, not the kept game again
+    SDL_Event down, up;
+    std::memset(&down, 0, sizeof down);
+    down.type = down.key.type = SDL_KEYDOWN;
+    down.key.keysym.sym = SDLK_r;
+    down.key.keysym.mod = KMOD_LCTRL;
+    up = down;
+    up.type = up.key.type = SDL_KEYUP;
+    printedBy([&] { pushAndDrain({down, up}); });
+    EXPECT_EQ(1234u, currentDeal());
+    EXPECT_TRUE(sameLayout(dealt, table)) << "Ctrl+R did not deal the game afresh";
+    EXPECT_EQ(0, undoableSteps() + redoableSteps());
+    EXPECT_EQ(0u, movesMade());
+    EXPECT_EQ(0u, secondsPlayed());
 
     // with a number asked for, the file is left unread
     setenv("KLONDIKE_DEAL", "77", 1);
@@ -157,6 +236,59 @@ TEST_F(SavedGameTest, isGivenBackAsItWasWithItsStepsUnlessANumberIsAskedFor)
     EXPECT_EQ(77u, currentDeal());
     EXPECT_EQ(0, undoableSteps());
     EXPECT_EQ(0u, movesMade());
+}
+
+TEST_F(SavedGameTest, aGameWithEveryStepUndoneIsGivenBackWithItsStepsToRedo)
+{
+    keptGame();
+    printedBy([] {
+        for (int i = 0; i < 3; ++i)
+            runCommand(COMMAND_UNDO, 0);
+    });
+    const Table laid = table;
+    keepGameInProgress();
+    printedBy([] { runCommand(COMMAND_DEAL, 99); });
+    EXPECT_EQ("", start());
+    EXPECT_EQ(1234u, currentDeal());
+    EXPECT_TRUE(sameLayout(laid, table));
+    EXPECT_EQ(0, undoableSteps());
+    EXPECT_EQ(4, redoableSteps());
+    EXPECT_EQ(0u, movesMade());
+    printedBy([] { runCommand(COMMAND_REDO, 0); });
+    EXPECT_EQ(1u, movesMade());
+    EXPECT_EQ(3u, table.foundationCount[0]);
+}
+
+// A game at the edges of what a good file holds: the deck's last card
+// showing, a step that starts the deck over, the cursor over an empty
+// column at row 100.
+TEST_F(SavedGameTest, aGameAtTheEdgesOfItsRecordsIsGivenBack)
+{
+    start();
+    Layout l;
+    for (int f = 0; f < 4; ++f)
+        for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
+            if (f < 3 || std::string("QK").find(rank[0]) == std::string::npos)
+                l.foundations[f].push_back(std::string(rank) + "SHCD"[f]);
+    l.columns[0] = {"KD"};
+    l.deck = {"QD"};
+    l.exactDeck = true;
+    l.deckPos = 0;
+    l.fillColumns = {};
+    l.cursorColumn = 3;
+    printedBy([&] { layTable(l); });
+    ASSERT_EQ(100, cursor.cursorRow);
+    ASSERT_EQ(0, table.showDeckBack) << "the last card shows: no back beside it";
+    tapButtons({BUTTON_L}); // the deck started over
+    ASSERT_EQ(1, undoableSteps());
+    const Table kept = table;
+    const Cursor keptCursor = cursor;
+    keepGameInProgress();
+    printedBy([] { runCommand(COMMAND_DEAL, 99); });
+    EXPECT_EQ("", start());
+    EXPECT_TRUE(sameLayout(kept, table));
+    EXPECT_EQ(0, std::memcmp(&keptCursor, &cursor, sizeof cursor));
+    EXPECT_EQ(1, undoableSteps());
 }
 
 TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
@@ -197,49 +329,100 @@ TEST_F(SavedGameTest, aWonGameIsNotGivenBackAndItsFileIsRemoved)
     EXPECT_EQ(1, gameWon());
     const uint8_t *bytes;
     EXPECT_EQ(0u, encodeGameInProgress(&bytes));
+    // a win undone is a game in progress again, and kept as one
+    printedBy([] { runCommand(COMMAND_UNDO, 0); });
+    EXPECT_EQ(0, gameWon());
+    EXPECT_NE(0u, encodeGameInProgress(&bytes));
+    printedBy([] { runCommand(COMMAND_REDO, 0); });
+    EXPECT_EQ(1, gameWon());
     keepGameInProgress();
     EXPECT_FALSE(fs::exists(file));
 }
 
-// Each case damages a good file; all are refused in one line, and the game
-// deals the random number instead.
+// Each case damages a good file; all are refused in one line that says why,
+// and the game deals the random number instead.
 struct Damage {
     const char *name;
+    const char *reason;
     std::function<void(std::vector<uint8_t> &)> apply;
 };
 
-enum { MOMENT_AT = SAVE_HEADER_BYTES, COUNTS_AT = MOMENT_AT + 7 * 15 * 2 };
+// Where the kept game's parts lie: the moment now, its piles' counts, the
+// deck's state and the cursor; the steps' moments follow it.
+enum {
+    MOMENT_AT = SAVE_HEADER_BYTES,
+    COUNTS_AT = MOMENT_AT + 7 * 15 * 2,
+    DECK_COUNT_AT = MOMENT_AT + 382 - 9,
+    STEPS_AT = MOMENT_AT + 382
+};
+
+const char *const NOT_A_GAME = "not a saved game";
+const char *const NO_CARD = "a slot holds no card";
+const char *const BAD_COUNT = "a pile's count is out of range";
+const char *const CARDS_WRONG = "the cards are not the 52 of a deck, each once";
+const char *const BAD_COLUMN = "a column's faces are out of order";
+const char *const BAD_DECK = "the deck's state is impossible";
+const char *const BAD_CURSOR = "the cursor is out of place";
+const char *const NOT_LEADING = "its steps do not lead to its table";
 
 const Damage DAMAGES[] = {
-    {"empty", [](std::vector<uint8_t> &b) { b.clear(); }},
-    {"notAGame", [](std::vector<uint8_t> &b) { b.assign(500, 'x'); }},
-    {"otherMagic", [](std::vector<uint8_t> &b) { b[0] = 'k'; }},
-    {"otherVersion", [](std::vector<uint8_t> &b) { b[8] = 2; }},
-    {"tooLarge", [](std::vector<uint8_t> &b) { b.resize(SAVE_MAX_BYTES + 1, 0); }},
-    {"aByteMore", [](std::vector<uint8_t> &b) { b.push_back(0); }},
-    {"deckCountBeyondTheDeck", [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 9] = 25; }},
-    {"moreStepsThanKept", [](std::vector<uint8_t> &b) { b[22] = 0xff; b[23] = 0xff; }},
-    {"fewerMovesThanSteps", [](std::vector<uint8_t> &b) { b[14] = 1; b[15] = b[16] = b[17] = 0; }},
-    {"aCardThatIsNone", [](std::vector<uint8_t> &b) { b[MOMENT_AT] = 9; }},
-    {"aCardTwice", [](std::vector<uint8_t> &b) { b[MOMENT_AT + 30] = b[MOMENT_AT]; b[MOMENT_AT + 31] = b[MOMENT_AT + 1]; }},
-    {"aColumnTooLong", [](std::vector<uint8_t> &b) { b[COUNTS_AT] = 16; }},
-    {"aColumnOneShort", [](std::vector<uint8_t> &b) { b[COUNTS_AT + 6] -= 1; }},
-    {"aTopCardFaceDown", [](std::vector<uint8_t> &b) { b[MOMENT_AT + 1] += FACE_DOWN; }},
-    {"deckPosBeyondTheDeck", [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 8] = 30; }},
-    {"isDeckNoFlag", [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 7] = 2; }},
-    {"cursorOffTheTable", [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 5] = 7; }},
-    {"cursorInTheWaste", [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 2] = AREA_WASTE; }},
-    {"stepsNotLeadingToTheTable",
+    {"empty", NOT_A_GAME, [](std::vector<uint8_t> &b) { b.clear(); }},
+    {"notAGame", NOT_A_GAME, [](std::vector<uint8_t> &b) { b.assign(500, 'x'); }},
+    {"otherMagic", NOT_A_GAME, [](std::vector<uint8_t> &b) { b[0] = 'k'; }},
+    {"cutInTheHeader", "cut short", [](std::vector<uint8_t> &b) { b.resize(SAVE_HEADER_BYTES - 1); }},
+    {"otherVersion", "of another version", [](std::vector<uint8_t> &b) { b[8] = 2; }},
+    // (the longest file: the game now and 2000 steps of two moments each)
+    {"tooLarge", "too large", [](std::vector<uint8_t> &b) { b.resize(26 + 382 * 4001 + 1, 0); }},
+    {"aByteMore", "longer than its steps", [](std::vector<uint8_t> &b) { b.push_back(0); }},
+    {"aByteLess", "cut short", [](std::vector<uint8_t> &b) { b.pop_back(); }},
+    {"deckCountBeyondTheDeck", BAD_COUNT, [](std::vector<uint8_t> &b) { b[DECK_COUNT_AT] = 25; }},
+    {"moreStepsThanKept", "too many steps", [](std::vector<uint8_t> &b) { b[22] = 0xff; b[23] = 0xff; }},
+    {"oneStepMoreThanKept", "too many steps",
+     [](std::vector<uint8_t> &b) {
+         b[24] = (uint8_t)(HISTORY_STEPS - 3 + 1);
+         b[25] = (uint8_t)((HISTORY_STEPS - 3 + 1) >> 8);
+     }},
+    {"fewerMovesThanSteps", "fewer moves than steps",
+     [](std::vector<uint8_t> &b) { b[14] = 2; b[15] = b[16] = b[17] = 0; }},
+    {"aCardThatIsNone", NO_CARD, [](std::vector<uint8_t> &b) { b[MOMENT_AT] = 9; }},
+    {"aCardOfNoSuit", NO_CARD, [](std::vector<uint8_t> &b) { b[MOMENT_AT] = 0; }},
+    {"aCardTwice", CARDS_WRONG,
+     [](std::vector<uint8_t> &b) { b[MOMENT_AT + 30] = b[MOMENT_AT]; b[MOMENT_AT + 31] = b[MOMENT_AT + 1]; }},
+    {"aColumnTooLong", BAD_COUNT, [](std::vector<uint8_t> &b) { b[COUNTS_AT] = 16; }},
+    {"aColumnOneShort", CARDS_WRONG, [](std::vector<uint8_t> &b) { b[COUNTS_AT + 6] -= 1; }},
+    {"aTopCardFaceDown", BAD_COLUMN, [](std::vector<uint8_t> &b) { b[MOMENT_AT + 1] += FACE_DOWN; }},
+    {"deckPosBeyondTheDeck", BAD_DECK, [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 8] = 30; }},
+    {"isDeckNoFlag", BAD_DECK, [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 7] = 2; }},
+    {"cursorOffTheTable", BAD_CURSOR, [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 5] = 7; }},
+    {"cursorInTheWaste", BAD_CURSOR, [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 2] = AREA_WASTE; }},
+    {"aStepChangingNothing", "its steps do not follow one another",
      [](std::vector<uint8_t> &b) {
          // the first step's moment it left made the same as the one it began
-         std::copy(b.begin() + MOMENT_AT + 382, b.begin() + MOMENT_AT + 2 * 382, b.begin() + MOMENT_AT + 2 * 382);
+         std::copy(b.begin() + STEPS_AT, b.begin() + STEPS_AT + 382, b.begin() + STEPS_AT + 382);
+     }},
+    {"stepsNotLeadingToTheTable", NOT_LEADING,
+     [](std::vector<uint8_t> &b) {
+         // the table now made the one the first step began from: a good table,
+         // but not where the last step undone left
+         std::copy(b.begin() + STEPS_AT, b.begin() + STEPS_AT + 382, b.begin() + MOMENT_AT);
+     }},
+    {"redoStepsNotStartingAtTheTable", NOT_LEADING,
+     [](std::vector<uint8_t> &b) {
+         // every step made one to redo: the first of them does not begin at the table
+         b[24] = (uint8_t)(b[22] + b[24]);
+         b[22] = 0;
      }},
 };
 
-TEST_F(SavedGameTest, aDamagedFileIsRefusedInOneLineAndANewGameDealt)
+TEST_F(SavedGameTest, aDamagedFileIsRefusedInOneLineSayingWhyAndANewGameDealt)
 {
     const std::vector<uint8_t> good = keptGame();
     ASSERT_EQ(nullptr, checkSavedGame(good.data(), good.size()));
+    // (the rows lean on the kept game: column 0 holds one card, face up,
+    // column 1 a card, column 6 cards)
+    ASSERT_EQ(1, table.columnCount[0]);
+    ASSERT_GE(table.columnCount[1], 1);
+    ASSERT_GE(table.columnCount[6], 1);
     for (const Damage &d : DAMAGES) {
         SCOPED_TRACE(d.name);
         std::vector<uint8_t> bad = good;
@@ -248,7 +431,9 @@ TEST_F(SavedGameTest, aDamagedFileIsRefusedInOneLineAndANewGameDealt)
         setenv("KLONDIKE_RANDOM_DEAL", "4242", 1);
         const std::string said = start();
         EXPECT_EQ(1u, splitLines(said).size()) << said;
-        EXPECT_NE(std::string::npos, said.find("a new game is dealt")) << said;
+        EXPECT_EQ("klondike: the saved game " + file.string() + " is not used (" + d.reason +
+                      "): a new game is dealt\n",
+                  said);
         EXPECT_EQ(4242u, currentDeal());
         EXPECT_EQ(0, undoableSteps() + redoableSteps());
         EXPECT_EQ(0u, movesMade());
@@ -258,8 +443,49 @@ TEST_F(SavedGameTest, aDamagedFileIsRefusedInOneLineAndANewGameDealt)
     fs::remove(file);
     fs::create_directory(file);
     const std::string said = start();
-    EXPECT_EQ(1u, splitLines(said).size()) << said;
+    EXPECT_EQ("klondike: the saved game " + file.string() + " is not used (not a file): a new game is dealt\n", said);
     EXPECT_EQ(4242u, currentDeal());
+    // a file whose reading fails (memory at address 0), its descriptor closed
+    fs::remove(file);
+    fs::create_symlink("/proc/self/mem", file);
+    const auto openFiles = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
+    const auto open = openFiles();
+    EXPECT_EQ("klondike: the saved game " + file.string() + " is not used (" + std::strerror(EIO) +
+                  "): a new game is dealt\n",
+              start());
+    EXPECT_EQ(open, openFiles()) << "a descriptor was left open";
+}
+
+// A fifo in the file's place is refused at once, never waited on: read in a
+// copy of this process, which must end within 10 s.
+TEST_F(SavedGameTest, aFifoInItsPlaceIsRefusedWithoutWaitingForAWriter)
+{
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(0, mkfifo(file.c_str(), 0600));
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static uint8_t buffer[SAVE_MAX_BYTES + 1];
+        size_t size = 0;
+        const char *problem = "";
+        const int found = readSavedGame(buffer, &size, &problem);
+        _exit(found == -1 && std::string(problem) == "not a file" ? 0 : 1);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 1000 && ended == 0; ++i) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            usleep(10000);
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "reading the saved game waits on the fifo";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "the fifo was not refused as not a file";
 }
 
 TEST_F(SavedGameTest, aSaveCutOffAtAnyByteIsRefused)
@@ -322,6 +548,22 @@ TEST_F(SavedGameTest, aVariableThatIsNoNumberStopsTheStartInOneLine)
                   said);
         unsetenv(name);
     }
+    // of a long value or one with what cannot be printed, a few printable
+    // characters: the first 23, anything else as '?'
+    const struct {
+        const char *value, *shown;
+    } values[] = {{"12345678901234567890123", "12345678901234567890123"},
+                  {"123456789012345678901234", "12345678901234567890123..."},
+                  {"1\x1b[2J\x7f\xc3\xa9", "1?[2J???"}};
+    for (const auto &v : values) {
+        setenv("KLONDIKE_DEAL", v.value, 1);
+        StderrCapture err;
+        EXPECT_EQ(0, prepareSession());
+        EXPECT_EQ(std::string("klondike: KLONDIKE_DEAL=") + v.shown +
+                      " is not a deal number (a whole number from 0 to 4294967295)\n",
+                  err.end());
+    }
+    unsetenv("KLONDIKE_DEAL");
 }
 
 TEST_F(SavedGameTest, theDealAskedForIsDealtAndRestartDealsItAgainWithItsNumberInTheTitle)
@@ -365,7 +607,9 @@ TEST(WindowTitle, namesTheDealAndOnceWonTheMovesAndTheTime)
     formatWindowTitle(title, sizeof title, 7, 1, 131, 605);
     EXPECT_STREQ("Klondike \xe2\x80\x94 deal 7 \xe2\x80\x94 won in 131 moves, 10:05", title);
     formatWindowTitle(title, sizeof title, 7, 1, 1, 59);
-    EXPECT_STREQ("Klondike \xe2\x80\x94 deal 7 \xe2\x80\x94 won in 1 moves, 0:59", title);
+    EXPECT_STREQ("Klondike \xe2\x80\x94 deal 7 \xe2\x80\x94 won in 1 move, 0:59", title);
+    formatWindowTitle(title, sizeof title, 7, 1, 2, 3600);
+    EXPECT_STREQ("Klondike \xe2\x80\x94 deal 7 \xe2\x80\x94 won in 2 moves, 60:00", title);
 }
 
 // The game's own program: a bad number is refused before anything opens,

@@ -315,6 +315,13 @@ TEST_F(Undo, aNewStepDropsWhatCouldBeRedoneAndANewDealDropsBoth)
     const Snapshot now = Snapshot::now();
     typeKey(SDLK_u, KMOD_LSHIFT);
     EXPECT_EQ("", against(now)) << "redo did something after a new step";
+    EXPECT_EQ(2, undoableSteps());
+    // nor while the button of the step is still down
+    printedBy([] { press(BUTTON_L); });
+    typeKey(SDLK_u, KMOD_LSHIFT);
+    printedBy([] { release(BUTTON_L); });
+    EXPECT_EQ(3, undoableSteps()) << "the redo with nothing to redo kept a step";
+    EXPECT_EQ(3u, movesMade());
 
     typeKey(SDLK_u);
     ASSERT_EQ(1, redoableSteps());
@@ -362,17 +369,33 @@ TEST_F(Undo, holdsTwoThousandStepsAndForgetsTheOldestBeyond)
 
 TEST_F(Undo, aCommandKeyIsNeverAConsoleButton)
 {
-    layFresh(Layout());
-    // Ctrl+R is not R, Ctrl+Y not Y: no card moves, no button is held
+    // Ctrl+R is not R, nor Ctrl+Y Y: no button is held or let go, and no card
+    // moves beyond the command's own doing (R would send the two of hearts up)
     const struct {
         SDLKey sym;
         int mod;
-    } keys[] = {{SDLK_y, KMOD_LCTRL}, {SDLK_z, KMOD_LCTRL}};
+    } keys[] = {{SDLK_y, KMOD_LCTRL}, {SDLK_r, KMOD_LCTRL}, {SDLK_r, KMOD_RCTRL | KMOD_LSHIFT}};
+    ButtonState none;
+    std::memset(&none, 0, sizeof none);
     for (const auto &k : keys) {
-        pushAndDrain({key(SDL_KEYDOWN, k.sym, k.mod)});
-        EXPECT_EQ(0, buttons.heldY + buttons.heldR);
+        Layout l;
+        l.foundations[0] = {"AH"};
+        l.columns[0] = {"2H"};
+        layFresh(l);
+        const Snapshot before = Snapshot::now();
+        printedBy([&] { pushAndDrain({key(SDL_KEYDOWN, k.sym, k.mod)}); });
+        EXPECT_EQ(0, std::memcmp(&none, &buttons, sizeof buttons)) << "key " << k.sym << " held a button";
+        // the key let go after Ctrl
         printedBy([&] { pushAndDrain({key(SDL_KEYUP, k.sym, 0)}); });
+        EXPECT_EQ(0, std::memcmp(&none, &buttons, sizeof buttons)) << "key " << k.sym << " let a button go";
+        if (k.sym == SDLK_y) {
+            EXPECT_EQ("", against(before)) << "Ctrl+Y with nothing to redo";
+        } else {
+            EXPECT_EQ(0, table.foundationCount[0]) << "Ctrl+R deals again, it sends nothing up";
+            EXPECT_EQ(0, undoableSteps());
+        }
     }
+    layFresh(Layout());
     // a plain y is still Y
     pushAndDrain({key(SDL_KEYDOWN, SDLK_y, 0)});
     EXPECT_EQ(1, buttons.heldY);

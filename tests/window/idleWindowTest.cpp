@@ -1,0 +1,75 @@
+// The game at rest in its window, as a desktop runs it (sdl12-compat on SDL
+// 2 under X11): it sleeps until an event comes. SDL 1.2's own wait would
+// wake every 10 ms to look at its queue, and SDL 2's audio thread at every
+// buffer, without anything on screen to tell.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "dealNumber.h"
+#include "input.h"
+#include "realWindow.h"
+#include "session.h"
+#include "shell.h"
+#include "testSupport.h"
+#include "windowScreen.h"
+
+namespace {
+
+// The times every thread of a process has gone to sleep and been woken.
+long long wakeUps(pid_t pid)
+{
+    long long total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    while (dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream status(tasks + "/" + entry->d_name + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stoll(line.substr(std::strlen("voluntary_ctxt_switches:")));
+    }
+    closedir(dir);
+    return total;
+}
+
+class IdleWindow : public WindowFixture {};
+
+TEST_F(IdleWindow, theGameAtRestSleepsUntilAnEvent)
+{
+    Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
+    {
+        StdoutCapture quiet;
+        std::memset(&buttons, 0, sizeof buttons);
+        askForDeal(26);
+        startNewGame();
+        settleSession();
+    }
+    // at rest once the deal is on screen
+    const Frame frame = window.waitFor(savedShot("idle"), expectedScreen(), 10000);
+    ASSERT_EQ(frame.problem, "");
+    ASSERT_EQ(differences(frame, expectedScreen()), 0) << "the deal is not on screen";
+    const long long before = wakeUps(game.pid);
+    ASSERT_GE(before, 0) << game.describe();
+    usleep(2000000);
+    const long long woken = wakeUps(game.pid) - before;
+    RecordProperty("idle_wake_ups_in_2_s", std::to_string(woken));
+    // (a poll every 10 ms: 200)
+    EXPECT_LT(woken, 20) << "wake-ups of the game's threads in 2 s at rest";
+    window.xdotool("key Escape");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
+} // namespace
