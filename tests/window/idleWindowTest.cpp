@@ -12,7 +12,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "dealNumber.h"
 #include "input.h"
 #include "realWindow.h"
 #include "session.h"
