@@ -92,9 +92,11 @@ EM_JS(void, tellPageNotice, (const char *text), {
         window.klondikeNotice(UTF8ToString(text));
 })
 
+/* The saved game's bytes as a view of the game's memory, not a copy: the
+   page reads them at once. */
 EM_JS(void, tellPageStore, (const uint8_t *bytes, size_t size), {
     if (typeof window !== 'undefined' && typeof window.klondikeStore === 'function')
-        window.klondikeStore(size ? HEAPU8.slice(bytes, bytes + size) : null);
+        window.klondikeStore(size ? HEAPU8.subarray(bytes, bytes + size) : null);
 })
 
 void pageTellState(uint32_t deal, uint32_t moves, uint32_t seconds, uint8_t won, uint8_t canUndo,

@@ -155,7 +155,9 @@
     return bytes;
   }
 
-  // Storage may be refused (full, or turned off): the game plays on.
+  // The saved game's bytes (a view of the game's memory, read at once), or
+  // null for a won game. Storage may be refused (full, or turned off): the
+  // game plays on.
   window.klondikeStore = function (bytes) {
     try {
       if (bytes)
