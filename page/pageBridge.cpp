@@ -47,8 +47,8 @@ uint8_t takePageCommand(SDL_Event *event)
     return 1;
 }
 
-/* 1 undo, 2 redo, 3 the current deal again, 4 the deal numbered argument:
-   queued behind what the page has queued before, so that a command never
+/* A command of session.h's (undo, redo, the current deal again, the deal
+   numbered argument): queued behind what the page has queued before, so that a command never
    runs inside a slide. */
 extern "C" EMSCRIPTEN_KEEPALIVE void webCommand(int command, unsigned int argument)
 {
