@@ -92,5 +92,6 @@ for (const dir of process.argv.slice(2)) {
     `${sizes.short.bytes} bytes handed, ${sizes.short.stored} characters stored`);
   console.log(`  a step, ${STEPS} steps behind it:    ${ms(long)}; the storage call ${ms(longStore)}; ` +
     `${sizes.long.bytes} bytes handed, ${sizes.long.stored} characters stored`);
-  console.log(`  the long history's cost a step: ${(median(long) - median(short)).toFixed(2)} ms`);
+  console.log(`  the long history's cost a step: ${(median(long) - median(short)).toFixed(2)} ms; ` +
+    `outside the storage call (the game's handling, its encoding): ${(median(long) - median(longStore)).toFixed(2)} ms`);
 }

@@ -1,7 +1,4 @@
-// The page's layout: the table, the controls beside it or below it, and the
-// won banner and the notices where they leave room, fitted to the window
-// and fitted again whenever what they show changes. Each table pixel is a
-// whole number of the screen's pixels. (page/index.html loads it.)
+// The table, the controls, the banner and the notices fitted to the window.
 (function () {
   var controls = document.getElementById('controls');
   var layout = document.getElementById('layout');

@@ -1,8 +1,5 @@
-// The page kept for offline play: the worker (sw.js) registered at the
-// first visit, and a new build's worker let take over when no game is under
-// way. Run after page/pageStart.js.
+// The offline worker (sw.js), and a new build's let take over between games.
 (function () {
-  // (a page opened from a file has no worker)
   if (location.protocol === 'file:')
     return;
 

@@ -1,7 +1,4 @@
-// The page's own buttons: the console's buttons that have no place on the
-// table (a new deal, the peek, the volume), everything held let go when the
-// page is hidden, and full screen. (Undo, Redo, Restart and Copy link are
-// page/webGame.js's.) Run after page/pageStart.js and page/layout.js.
+// The console's buttons on the page, let go when it is hidden; full screen.
 (function () {
   var canvas = document.getElementById('canvas');
 

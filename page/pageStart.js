@@ -1,10 +1,6 @@
-// The page's start, run before its other scripts: the record the page's
-// scripts and its tests read (window.klondike: when the load started, when
-// the first deal showed, whether a game is under way, running or ended),
-// the status over the table, and the game itself (klondike.js, with
-// page/web.js and page/webGame.js built in front of it), loaded once the
-// page's own scripts have run. The first frame and the end are told to the
-// page's scripts as the events klondikefirstframe and klondikeend.
+// Run first: the page's record (window.klondike), the status, and the game
+// (klondike.js), loaded once the page's scripts have run. Its first frame
+// and its end are the events klondikefirstframe and klondikeend.
 (function () {
   var canvas = document.getElementById('canvas');
   var status = document.getElementById('status');
