@@ -1,8 +1,8 @@
 # The browser build of the game (KLONDIKE_PLATFORM=web, with the toolchain in
 # cmake/emscripten.cmake): the same game sources against emscripten's SDL 1.2
-# layer, written as a page into ${CMAKE_BINARY_DIR}/page: index.html,
-# klondike.js and klondike.wasm, the app's manifest and icons, and the
-# offline worker sw.js (tools/page/pageFiles.mjs lists them).
+# layer, written as a page into ${CMAKE_BINARY_DIR}/page: index.html and its
+# scripts, klondike.js and klondike.wasm, the app's manifest and icons, and
+# the offline worker sw.js (tools/page/pageFiles.mjs lists them).
 
 set(KLONDIKE_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
 
@@ -51,14 +51,14 @@ if(EXISTS "/usr/share/nodejs/acorn")
     "${CMAKE_COMMAND} -E env NODE_PATH=${_klondikeNodePath}")
 endif()
 
-# The page itself, its manifest and icons, and last the offline worker,
+# The page itself, its scripts, its manifest and icons, and last the offline worker,
 # which names a digest of them all.
 find_program(KLONDIKE_NODE node)
 if(NOT KLONDIKE_NODE)
   message(FATAL_ERROR "node not found: 'bash scripts/setup.sh web' installs Node.js")
 endif()
 set(_klondikePageCopies)
-foreach(file index.html manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png favicon.png)
+foreach(file index.html pageStart.js layout.js pageButtons.js offline.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png favicon.png)
   add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/${file}"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/page/${file}" "${KLONDIKE_PAGE_DIR}/${file}"
     DEPENDS "${CMAKE_SOURCE_DIR}/page/${file}"

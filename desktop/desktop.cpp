@@ -191,7 +191,7 @@ static void tellOnStandardError(const char *line)
 
 void desktopAttach()
 {
-    static const SessionHost desktopSession = { showWindowTitle, tellOnStandardError, resetPointer };
+    static const SessionHost desktopSession = { showWindowTitle, tellOnStandardError, resetPointer, 0 };
     sessionAttach(&desktopSession);
     setGamepadFinder(findGamepad);
 }

@@ -47,8 +47,8 @@ uint8_t takePageCommand(SDL_Event *event)
     return 1;
 }
 
-/* 1 undo, 2 redo, 3 the current deal again, 4 the deal numbered argument:
-   queued behind what the page has queued before, so that a command never
+/* A command of session.h's (undo, redo, the current deal again, the deal
+   numbered argument): queued behind what the page has queued before, so that a command never
    runs inside a slide. */
 extern "C" EMSCRIPTEN_KEEPALIVE void webCommand(int command, unsigned int argument)
 {
@@ -92,9 +92,11 @@ EM_JS(void, tellPageNotice, (const char *text), {
         window.klondikeNotice(UTF8ToString(text));
 })
 
+/* The saved game's bytes as a view of the game's memory, not a copy: the
+   page reads them at once. */
 EM_JS(void, tellPageStore, (const uint8_t *bytes, size_t size), {
     if (typeof window !== 'undefined' && typeof window.klondikeStore === 'function')
-        window.klondikeStore(size ? HEAPU8.slice(bytes, bytes + size) : null);
+        window.klondikeStore(size ? HEAPU8.subarray(bytes, bytes + size) : null);
 })
 
 void pageTellState(uint32_t deal, uint32_t moves, uint32_t seconds, uint8_t won, uint8_t canUndo,

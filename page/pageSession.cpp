@@ -7,14 +7,11 @@
 #include "rules.h"
 #include "session.h"
 
-/* The page keeps the game after every change: the file, and a copy handed
-   to the page for its storage. */
+/* The page keeps the game after every change (a tab may be closed at any
+   moment), encoded once and handed to the page's storage: no file. */
 static void showPage()
 {
     keepGameInProgress();
-    const uint8_t *bytes;
-    const size_t size = encodeGameInProgress(&bytes);
-    pageTellStore(bytes, size);
     pageTellState(currentDeal(), movesMade(), secondsPlayed(), gameWon(), table.holding || undoableSteps() > 0,
                   redoableSteps() > 0);
 }
@@ -27,7 +24,7 @@ static void tellPage(const char *line)
 
 void pageAttach()
 {
-    static const SessionHost pageSession = { showPage, tellPage, resetPointer };
+    static const SessionHost pageSession = { showPage, tellPage, resetPointer, pageTellStore };
     sessionAttach(&pageSession);
     setGamepadFinder(findPageGamepad);
 }

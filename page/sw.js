@@ -4,7 +4,7 @@
 // the page is then loaded from it, with no network at all.
 //
 // A new build's worker fetches its files into a new cache and then waits:
-// the page tells it when to take over (page/index.html: at the next load, or
+// the page tells it when to take over (page/offline.js: at the next load, or
 // at once when no game is under way). Taking over removes the old caches.
 /* global BUILD */
 const PREFIX = 'klondike-';

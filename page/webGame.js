@@ -5,8 +5,8 @@
 //
 // What the game tells the page arrives through window.klondikeState,
 // window.klondikeNotice and window.klondikeStore; what the page asks of it
-// goes through Module._webCommand (1 undo, 2 redo, 3 restart the deal,
-// 4 deal a number), queued behind what is queued already.
+// goes through Module._webCommand (undo, redo, restart the deal, deal a
+// number), queued behind what is queued already.
 //
 // At start the number reaches the game as an environment variable:
 // KLONDIKE_DEAL for the address's number (the kept game is then not given
@@ -20,6 +20,8 @@
   var STORE_KEY = 'klondike.savedGame';
   var STATE_DIR = '/state';
   var SAVED_GAME = STATE_DIR + '/klondike/saved-game';
+  // session.h's COMMAND_ numbers and input.h's BUTTON_SELECT (tests/page
+  // holds them to the headers)
   var COMMAND = { undo: 1, redo: 2, restart: 3, deal: 4 };
   var NEW_DEAL_BUTTON = 9;
 
@@ -155,7 +157,9 @@
     return bytes;
   }
 
-  // Storage may be refused (full, or turned off): the game plays on.
+  // The saved game's bytes (a view of the game's memory, read at once), or
+  // null for a won game. Storage may be refused (full, or turned off): the
+  // game plays on.
   window.klondikeStore = function (bytes) {
     try {
       if (bytes)

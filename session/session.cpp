@@ -331,7 +331,9 @@ void keepGameInProgress()
         return;
     const uint8_t *bytes;
     const size_t size = encodeGameInProgress(&bytes);
-    if (size == 0)
+    if (host && host->keep)
+        host->keep(bytes, size);
+    else if (size == 0)
         removeSavedGame();
     else
         writeSavedGame(bytes, size);

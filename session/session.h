@@ -25,6 +25,9 @@ struct SessionHost {
     void (*tell)(const char *line);
     /* A gesture of the pointer under way is over (an undo, a redo, a deal). */
     void (*forgetGesture)();
+    /* Keeps the saved game's bytes where the host keeps them (0 bytes: a
+       won game, nothing to keep); 0: in the saved game's file. */
+    void (*keep)(const uint8_t *bytes, size_t size);
 };
 
 /* Hands in the host's callbacks (0: none; a line told goes to standard
@@ -69,8 +72,8 @@ uint8_t gameWon();
 /* The saved game's bytes for the game as it stands (a won game: 0 bytes). */
 size_t encodeGameInProgress(const uint8_t **bytes);
 
-/* Writes the game in progress to its file, or removes the file of a won
-   game; nothing when the game was started by hand. */
+/* Keeps the game in progress (the host's keep, else its file, removed for
+   a won game); nothing when the game was started by hand. */
 void keepGameInProgress();
 
 /* ---- deal numbers (dealNumber.cpp) ---- */

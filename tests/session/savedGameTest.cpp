@@ -120,6 +120,19 @@ protected:
         });
     }
 
+    // Every card up but the last, which R sends up.
+    static void layAllButTheLastCardUp()
+    {
+        Layout won;
+        for (int f = 0; f < 4; ++f)
+            for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
+                if (f < 3 || rank[0] != 'K')
+                    won.foundations[f].push_back(std::string(rank) + "HDSC"[f]);
+        won.columns[0] = {"KC"};
+        won.fillColumns = {};
+        printedBy([&] { layTable(won); });
+    }
+
     Table dealt; // deal 1234 as dealt
 
     // A game of deal 1234 kept in the file: cards on the foundations, a card
@@ -315,15 +328,7 @@ TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
 TEST_F(SavedGameTest, aWonGameIsNotGivenBackAndItsFileIsRemoved)
 {
     keptGame();
-    // every card up but the last, which R sends up
-    Layout won;
-    for (int f = 0; f < 4; ++f)
-        for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
-            if (f < 3 || rank[0] != 'K')
-                won.foundations[f].push_back(std::string(rank) + "HDSC"[f]);
-    won.columns[0] = {"KC"};
-    won.fillColumns = {};
-    printedBy([&] { layTable(won); });
+    layAllButTheLastCardUp();
     EXPECT_EQ(0, gameWon());
     tapButtons({BUTTON_R});
     EXPECT_EQ(1, gameWon());
@@ -337,6 +342,45 @@ TEST_F(SavedGameTest, aWonGameIsNotGivenBackAndItsFileIsRemoved)
     EXPECT_EQ(1, gameWon());
     keepGameInProgress();
     EXPECT_FALSE(fs::exists(file));
+}
+
+// A host that keeps the game itself (the page, in its storage) is handed
+// the bytes the file would hold, once a change, and no file is written; a
+// won game is handed none.
+std::vector<std::vector<uint8_t>> handed;
+
+void keepHanded(const uint8_t *bytes, size_t size)
+{
+    handed.emplace_back(bytes, bytes + size);
+}
+
+TEST_F(SavedGameTest, aHostThatKeepsTheGameIsHandedItsBytesAndNoFileIsWritten)
+{
+    const std::vector<uint8_t> inFile = keptGame();
+    ASSERT_FALSE(inFile.empty());
+    fs::remove_all(state);
+    static const SessionHost keeper = {0, 0, 0, keepHanded};
+    sessionAttach(&keeper);
+    handed.clear();
+    keepGameInProgress();
+    ASSERT_EQ(1u, handed.size());
+    EXPECT_EQ(inFile, handed[0]);
+    EXPECT_FALSE(fs::exists(state));
+
+    printedBy([] { runCommand(COMMAND_UNDO, 0); });
+    keepGameInProgress();
+    ASSERT_EQ(2u, handed.size());
+    EXPECT_EQ(nullptr, checkSavedGame(handed[1].data(), handed[1].size()));
+    EXPECT_NE(handed[0], handed[1]);
+
+    layAllButTheLastCardUp();
+    tapButtons({BUTTON_R});
+    ASSERT_EQ(1, gameWon());
+    keepGameInProgress();
+    ASSERT_EQ(3u, handed.size());
+    EXPECT_TRUE(handed[2].empty());
+    EXPECT_FALSE(fs::exists(state));
+    sessionAttach(0);
 }
 
 // Each case damages a good file; all are refused in one line that says why,

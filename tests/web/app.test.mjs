@@ -405,6 +405,32 @@ test('every window from 320x240 up shows the whole table, in whole screen pixels
   }
 });
 
+test('only the page\'s own files run as scripts: nothing of the page is refused, a script written into it is', async () => {
+  const game = await openGame(browser, url, {
+    init: () => {
+      window.refusedByPolicy = [];
+      document.addEventListener('securitypolicyviolation', (event) =>
+        window.refusedByPolicy.push(`${event.effectiveDirective} ${event.blockedURI}`));
+    },
+  });
+  const { page, errors, player } = game;
+  const dealt = await player.settle();
+  assert.notDeepEqual(await player.press('l'), dealt, 'the game plays');
+  assert.deepEqual(await page.evaluate(() => window.refusedByPolicy), [], 'nothing of the page is refused');
+  assert.deepEqual(errors, []);
+  const ran = await page.evaluate(() => {
+    window.inlineRan = false;
+    const script = document.createElement('script');
+    script.textContent = 'window.inlineRan = true;';
+    document.body.appendChild(script);
+    return window.inlineRan;
+  });
+  assert.equal(ran, false, 'an inline script does not run');
+  await page.waitForFunction(() => window.refusedByPolicy.length > 0);
+  assert.match((await page.evaluate(() => window.refusedByPolicy))[0], /^script-src/);
+  await game.close();
+});
+
 test('no gesture scrolls the page or leaves it, the table has a name, and the page loads without a warning', async () => {
   const warnings = [];
   const game = await openGame(browser, url, {

@@ -222,6 +222,38 @@ test('Undo, Redo and Restart, with the mouse and with a finger', async () => {
   }
 });
 
+// The page's command keys; the desktop's Ctrl+Z and Ctrl+Y (and Ctrl+R, a
+// reload here) stay the browser's.
+test('U and Backspace undo, Shift+U redoes, and Ctrl+Z and Ctrl+Y are the browser\'s', async () => {
+  const game = await open({ address: '#deal=1000' });
+  const { page, errors, player } = game;
+  const dealt = await player.settle();
+  const first = await player.press('l');
+  const second = await player.press('l');
+  assert.notDeepEqual(table(first), table(dealt));
+  assert.notDeepEqual(table(second), table(first));
+  await waitShown(page, 'two moves', (s) => s.moves === '2 moves');
+
+  for (const key of ['Control+KeyZ', 'Control+KeyY', 'Control+Shift+KeyZ']) {
+    await page.keyboard.press(key);
+    assert.deepEqual(table(await player.settle()), table(second), `${key} changes nothing`);
+  }
+  assert.equal((await shown(page)).moves, '2 moves');
+
+  assert.deepEqual(table(await player.press('u')), table(first), 'U undoes');
+  assert.deepEqual(table(await player.press('Backspace')), table(dealt), 'Backspace undoes');
+  let now = await waitShown(page, 'nothing left to undo', (s) => !s.undo && s.redo);
+  assert.equal(now.moves, '0 moves');
+  for (const want of [first, second]) {
+    await page.keyboard.press('Shift+KeyU');
+    assert.deepEqual(table(await player.settle()), table(want), 'Shift+U redoes');
+  }
+  now = await waitShown(page, 'nothing left to redo', (s) => !s.redo);
+  assert.equal(now.moves, '2 moves');
+  assert.deepEqual(errors, []);
+  await game.close();
+});
+
 test('every button of the page is big enough for a finger and lies off the table', async () => {
   // [the buttons shown, and with the banner: its own, standing for the
   // page's New deal and Restart (and Peek, with nothing left to peek at)]

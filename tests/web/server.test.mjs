@@ -19,12 +19,12 @@ import zlib from 'node:zlib';
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { LIMITS } from '../../tools/page/serve.mjs';
+import { PAGE_FILES } from '../../tools/page/pageFiles.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const serverScript = path.resolve(here, '../../tools/page/serve.mjs');
 const pageDir = path.resolve(process.argv[2] || process.env.KLONDIKE_PAGE_DIR || '');
-const PAGE = ['index.html', 'klondike.js', 'klondike.wasm', 'manifest.webmanifest', 'sw.js',
-  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'favicon.png'];
+const PAGE = Object.keys(PAGE_FILES);
 const SECRET = 'NOT-THE-PAGE';
 
 for (const name of PAGE) {

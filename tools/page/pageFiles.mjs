@@ -3,6 +3,10 @@
 // serves, what the offline worker keeps and what `web.sh --out` publishes.
 export const PAGE_FILES = {
   'index.html': 'text/html; charset=utf-8',
+  'pageStart.js': 'text/javascript; charset=utf-8',
+  'layout.js': 'text/javascript; charset=utf-8',
+  'pageButtons.js': 'text/javascript; charset=utf-8',
+  'offline.js': 'text/javascript; charset=utf-8',
   'klondike.js': 'text/javascript; charset=utf-8',
   'klondike.wasm': 'application/wasm',
   'manifest.webmanifest': 'application/manifest+json',

@@ -1,6 +1,6 @@
-// Serves a built page (its folder: index.html, klondike.js, klondike.wasm,
-// the manifest, the icons and the offline worker) on 127.0.0.1, gzipped
-// where the browser takes it. Only Node.js's own
+// Serves a built page (its folder: index.html and its scripts, klondike.js,
+// klondike.wasm, the manifest, the icons and the offline worker) on
+// 127.0.0.1, gzipped where the browser takes it. Only Node.js's own
 // modules: nothing to install on the way to playing.
 //
 //   node tools/page/serve.mjs DIR [PORT]    prints the address, serves until stopped
