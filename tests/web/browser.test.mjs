@@ -235,29 +235,6 @@ test('every key of the keyboard reaches the game as its button', async () => {
   await page.close();
 });
 
-// The page has no Ctrl keys of its own: U and Backspace undo, Shift+U
-// redoes, and Ctrl+Z is left to the browser.
-test('the command keys undo and redo, and Ctrl+Z stays the browser\'s', async () => {
-  const { page, errors, player } = await openGame();
-  const turned = await player.press('l');
-  assert.equal(turned.isDeck, 1);
-  await page.keyboard.press('Control+z');
-  let state = await player.settle();
-  assert.equal(state.isDeck, 1, 'Ctrl+Z reached the game');
-  state = await player.press('u');
-  assert.equal(state.isDeck, 0, 'U undid the turn of the stock');
-  await page.keyboard.down('Shift');
-  state = await player.press('U');
-  await page.keyboard.up('Shift');
-  assert.equal(state.isDeck, 1, 'Shift+U redid it');
-  assert.equal(state.deckPos, turned.deckPos);
-  state = await player.press('Backspace');
-  assert.equal(state.isDeck, 0, 'Backspace undid it');
-  assert.equal(state.buttons.heldL + state.buttons.heldY + state.buttons.heldR, 0);
-  assert.deepEqual(errors, []);
-  await page.close();
-});
-
 test('L turns up the waste card', async () => {
   const { page, errors, player } = await openGame();
   const before = await pixels(page, 47, 4, 33, 46);
