@@ -13,7 +13,7 @@ import assert from 'node:assert/strict';
 
 import { isWon, chooseMove } from './player.mjs';
 import {
-  startBrowser, openGame, pixels, count, WHITE, LIGHT_BLUE, columnX, rowY, watchIdle, idleSince,
+  startBrowser, openGame, pixels, count, WHITE, LIGHT_BLUE, columnX, rowY, watchIdle, idleSince, settledLayout,
 } from './browserPage.mjs';
 import { PointerPlayer, STOCK, WASTE, cardPoint, topPoint } from './pointerPlayer.mjs';
 
@@ -47,9 +47,11 @@ const volume = (page) => page.evaluate(() => window.Module.HEAP8[window.Module._
 const box = (page, selector) => page.evaluate((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector);
 const middle = (rect) => [rect.left + rect.width / 2, rect.top + rect.height / 2];
 
-// One of the page's buttons, clicked or tapped.
+// One of the page's buttons, clicked or tapped where it lies once the
+// layout has settled.
 async function pushButton(page, selector, { touch = false } = {}) {
-  const [x, y] = middle(await box(page, selector));
+  const id = selector.replace(/^#/, '');
+  const [x, y] = middle((await settledLayout(page, [id]))[id]);
   if (touch)
     await page.touchscreen.tap(x, y);
   else
@@ -160,7 +162,7 @@ test('the page buttons work with the mouse and with a finger', async () => {
     // the peek, held for as long as the button is down
     if (!touch) {
       const card = () => pixels(page, columnX(3) + 1, rowY(3) + 1, 33, 46);
-      await page.mouse.move(...middle(await box(page, '#peek')));
+      await page.mouse.move(...middle((await settledLayout(page, ['peek'])).peek));
       await page.mouse.down();
       state = await player.waitFor('A to be held', (s) => s.buttons.heldA === 1);
       await waitUntil('the peeked card', async () => count(await card(), LIGHT_BLUE) > 200);
