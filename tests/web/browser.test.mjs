@@ -15,7 +15,7 @@ import zlib from 'node:zlib';
 import { isWon, isFaceUp, colourOf, readRecords } from './player.mjs';
 import {
   startBrowser, openGame as openGameIn, pixels, count, pixel, BLACK, WHITE, LIGHT_BLUE,
-  columnX, rowY, frameX, frameY, foundationX,
+  columnX, rowY, frameX, frameY, foundationX, watchIdle, advanceClock,
 } from './browserPage.mjs';
 
 const { browser, url, pageDir, close } = await startBrowser();
@@ -25,6 +25,9 @@ after(close);
 // all five tick readings of the deal are 10 (seed 10 * 10 * 10 + 10 / 10,
 // dealt by glibc's generator, which the page carries).
 const WON_DEAL_TICKS = 10;
+
+// A held direction repeats once held this long (controls/controls.h).
+const REPEAT_DELAY_MS = 250;
 
 const TABLE_GREEN = [0, 127, 0];
 const PURE_RED = [255, 0, 0];
@@ -157,13 +160,23 @@ test('a press of an arrow is one step however short, and repeats once held past 
     }
   });
   await stepped('a press and a release at once');
-  // (the page's clock stands still here: only the test moves it on)
-  for (const ms of [0, 0, 5, 30, 100, 240]) {
+  // let go at once, in a task of its own
+  for (let i = 0; i < 2; ++i) {
     await page.keyboard.down('ArrowRight');
-    if (ms)
-      await new Promise((resolve) => setTimeout(resolve, ms));
     await page.keyboard.up('ArrowRight');
-    await stepped(`a press of ${ms} ms`);
+    await stepped('a press let go at once');
+  }
+  // held for a time of the game's clock, which stands still but where the
+  // test moves it on: the step when the key goes down, and none more while
+  // the game waits out what is left of the first delay
+  await watchIdle(page);
+  for (const ms of [5, 30, 100, 240]) {
+    await page.keyboard.down('ArrowRight');
+    const next = (column + 1) % 7;
+    await player.waitFor(`the step of a press held ${ms} ms`, (s) => s.cursor.column === next);
+    assert.equal(await advanceClock(page, ms), REPEAT_DELAY_MS - ms, `held ${ms} ms: the rest of the first delay`);
+    await page.keyboard.up('ArrowRight');
+    await stepped(`a press held ${ms} ms`);
   }
   // held: one step, no more until the first delay has gone by, then a step
   // every 50 ms
@@ -171,9 +184,9 @@ test('a press of an arrow is one step however short, and repeats once held past 
   try {
     column = (column + 1) % 7;
     await player.waitFor('the step of the press', (s) => s.cursor.column === column);
-    await new Promise((resolve) => setTimeout(resolve, 600));
+    assert.equal(await advanceClock(page, REPEAT_DELAY_MS - 1), 1, 'the last millisecond of the first delay');
     assert.equal((await player.state()).cursor.column, column, 'no repeat before the first delay');
-    await page.evaluate(() => { window.klondikeTicks += 260; });
+    await page.evaluate(() => { window.klondikeTicks += 11; });
     const repeated = (column + 2) % 7;
     await player.waitFor('two steps of the repeat', (s) => s.cursor.column === repeated);
   } finally {

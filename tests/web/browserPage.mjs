@@ -140,6 +140,43 @@ export function settledLayout(page, ids = []) {
   }), ids, { timeout: 10000 }).then((handle) => handle.jsonValue());
 }
 
+// The game's idle wait, watched: the game goes to sleep (page/web.js's
+// klondikeSleep) only once it has handled everything queued and, where a
+// gamepad is open, looked at the gamepad. window.klondikeIdle counts those
+// sleeps and keeps the wait the game asked for (ms, -1 for none). Any
+// change made in the page in the same task as the count is read has been
+// taken once the count has gone past it (idleSince).
+export function watchIdle(page) {
+  return page.evaluate(() => {
+    const sleep = window.Module.klondikeSleep;
+    const idle = window.klondikeIdle = { count: 0, ms: null };
+    window.Module.klondikeSleep = (ms) => {
+      idle.count += 1;
+      idle.ms = ms;
+      return sleep(ms);
+    };
+  });
+}
+
+// Resolves with the wait the game asked for once it has gone idle after the
+// count given.
+export function idleSince(page, count, what) {
+  return page.waitForFunction((c) => window.klondikeIdle.count > c && [window.klondikeIdle.ms], count,
+    { timeout: 10000 }).then(async (handle) => (await handle.jsonValue())[0],
+    (error) => { throw new Error(`the game did not go idle after ${what}: ${error.message}`); });
+}
+
+// Moves the game's clock (window.klondikeTicks) on by ms and wakes the game,
+// which then looks at its clock; resolves with the wait it asks for next.
+export async function advanceClock(page, ms) {
+  const count = await page.evaluate((ms) => {
+    window.klondikeTicks += ms;
+    window.Module.klondikeWake();
+    return window.klondikeIdle.count;
+  }, ms);
+  return idleSince(page, count, `the clock moved on ${ms} ms`);
+}
+
 // The canvas's pixels in a rectangle, as [r, g, b] triples, row by row.
 export function pixels(page, x, y, width = 1, height = 1) {
   return page.evaluate(([x, y, width, height]) => {

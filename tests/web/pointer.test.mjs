@@ -12,7 +12,9 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { isWon, chooseMove } from './player.mjs';
-import { startBrowser, openGame, pixels, count, WHITE, LIGHT_BLUE, columnX, rowY } from './browserPage.mjs';
+import {
+  startBrowser, openGame, pixels, count, WHITE, LIGHT_BLUE, columnX, rowY, watchIdle, idleSince, settledLayout,
+} from './browserPage.mjs';
 import { PointerPlayer, STOCK, WASTE, cardPoint, topPoint } from './pointerPlayer.mjs';
 
 const { browser, url, close } = await startBrowser();
@@ -22,6 +24,9 @@ after(close);
 // the deal of ticks 35 has an ace on column 3, under the cursor.
 const WON_DEAL_TICKS = 10;
 const ACE_DEAL_TICKS = 35;
+// While a gamepad is open the game's idle wait looks at it this often
+// (page/pageHooks.cpp).
+const GAMEPAD_POLL_MS = 8;
 
 const PHONE = { width: 390, height: 844 };
 const PHONE_ON_ITS_SIDE = { width: 844, height: 390 };
@@ -42,9 +47,11 @@ const volume = (page) => page.evaluate(() => window.Module.HEAP8[window.Module._
 const box = (page, selector) => page.evaluate((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector);
 const middle = (rect) => [rect.left + rect.width / 2, rect.top + rect.height / 2];
 
-// One of the page's buttons, clicked or tapped.
+// One of the page's buttons, clicked or tapped where it lies once the
+// layout has settled.
 async function pushButton(page, selector, { touch = false } = {}) {
-  const [x, y] = middle(await box(page, selector));
+  const id = selector.replace(/^#/, '');
+  const [x, y] = middle((await settledLayout(page, [id]))[id]);
   if (touch)
     await page.touchscreen.tap(x, y);
   else
@@ -155,7 +162,7 @@ test('the page buttons work with the mouse and with a finger', async () => {
     // the peek, held for as long as the button is down
     if (!touch) {
       const card = () => pixels(page, columnX(3) + 1, rowY(3) + 1, 33, 46);
-      await page.mouse.move(...middle(await box(page, '#peek')));
+      await page.mouse.move(...middle((await settledLayout(page, ['peek'])).peek));
       await page.mouse.down();
       state = await player.waitFor('A to be held', (s) => s.buttons.heldA === 1);
       await waitUntil('the peeked card', async () => count(await card(), LIGHT_BLUE) > 200);
@@ -224,37 +231,40 @@ function fakeGamepad() {
 test('a gamepad connected after the page has loaded plays as the console', async () => {
   const game = await openGame(browser, url, { init: fakeGamepad });
   const { page, errors, player } = game;
+  await watchIdle(page);
+  // each change of the pad returns the count of the game's idle waits as it
+  // was made (see watchIdle)
   const setButton = (index, pressed) => page.evaluate(([index, pressed]) => {
     const { pad } = window.testPad;
     pad.buttons[index] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
     pad.timestamp += 1;
+    return window.klondikeIdle.count;
   }, [index, pressed]);
   const setStick = (x, y) => page.evaluate(([x, y]) => {
     const { pad } = window.testPad;
     pad.axes[0] = x;
     pad.axes[1] = y;
     pad.timestamp += 1;
+    return window.klondikeIdle.count;
   }, [x, y]);
-  // The game reads the pad when it looks for events; a change that it has
-  // not seen yet has no effect to wait for, so some waits are short pauses.
-  const pause = () => page.waitForTimeout(100);
+  // A change that has no effect to wait for has been taken once the game has
+  // looked at the pad since and gone idle again.
+  const taken = async (change, what) => idleSince(page, await change, what);
   const hold = async (index, what, check) => {
     await setButton(index, true);
     return player.waitFor(what, check);
   };
-  const letGo = async (index) => {
-    await setButton(index, false);
-    await pause();
-  };
+  const letGo = (index) => taken(setButton(index, false), `button ${index} let go`);
   await setTicks(page, ACE_DEAL_TICKS);
   await pushButton(page, '#new-deal');
   const dealt = await player.settle();
   assert.equal(dealt.columns[3][3].num, 0);
 
-  // not connected yet: the pad does nothing
+  // not connected yet: the pad does nothing (the game, woken by the keys of
+  // settle, has looked for pads with R held down)
   await setButton(5, true);
-  await pause();
-  await letGo(5);
+  await player.settle();
+  await setButton(5, false);
   let state = await player.settle();
   assert.equal(state.foundations[0].length, 0, 'a pad that is not connected does nothing');
 
@@ -262,19 +272,10 @@ test('a gamepad connected after the page has loaded plays as the console', async
     window.testPad.connected = true;
     window.dispatchEvent(new Event('gamepadconnected'));
   });
-  // the right shoulder: R sends the ace of column 3 up (pressed again until
-  // the game has found the pad)
-  for (let tries = 0; ; ++tries) {
-    await setButton(5, true);
-    try {
-      state = await player.waitFor('R to send the ace up', (s) => s.foundations[0].length === 1, 300);
-      break;
-    } catch (error) {
-      if (tries > 30)
-        throw error;
-      await letGo(5);
-    }
-  }
+  // the game has opened the pad once its idle wait looks at it
+  await page.waitForFunction((ms) => window.klondikeIdle.ms === ms, GAMEPAD_POLL_MS, { timeout: 10000 });
+  // the right shoulder: R sends the ace of column 3 up
+  state = await hold(5, 'R to send the ace up', (s) => s.foundations[0].length === 1);
   await letGo(5);
   assert.equal(state.foundations[0][0].num, 0);
   // the left shoulder: L turns up a card; the top button: Y takes it; the
@@ -303,18 +304,14 @@ test('a gamepad connected after the page has loaded plays as the console', async
   // again before that is no new press; near a diagonal, the diagonal
   const column = state.cursor.column;
   const leftOf = (n) => (column - n + 7) % 7;
-  await setStick(-0.45, 0);
-  await pause();
+  await taken(setStick(-0.45, 0), 'the stick within the dead zone');
   assert.equal((await player.state()).buttons.heldLeft, 0, 'within the dead zone the stick is no direction');
   await setStick(-0.9, 0);
   await player.waitFor('the stick to step left', (s) => s.cursor.column === leftOf(1));
-  await setStick(-0.42, 0);
-  await pause();
-  await setStick(-0.9, 0);
-  await pause();
+  await taken(setStick(-0.42, 0), 'the stick back to 0.42');
+  await taken(setStick(-0.9, 0), 'the stick out again');
   assert.equal((await player.state()).cursor.column, leftOf(1), 'still left until back within three eighths');
-  await setStick(-0.3, 0);
-  await pause();
+  await taken(setStick(-0.3, 0), 'the stick back to 0.3');
   await setStick(-0.9, 0);
   await player.waitFor('a new push of the stick to step left', (s) => s.cursor.column === leftOf(2));
   await setStick(-0.3, 0);
@@ -332,7 +329,8 @@ test('a gamepad connected after the page has loaded plays as the console', async
   await setTicks(page, WON_DEAL_TICKS);
   state = await hold(8, 'SELECT', (s) => s.buttons.heldSelect === 1 && s.foundations[0].length === 0);
   assert.notDeepEqual(state.columns, dealt.columns, 'SELECT deals again');
-  await letGo(8);
+  await setButton(8, false);
+  await player.waitFor('SELECT to be let go', (s) => s.buttons.heldSelect === 0);
   // start: START ends the game
   await setButton(9, true);
   await page.waitForFunction(() => window.klondike.ended, undefined, { timeout: 10000 });

@@ -403,9 +403,13 @@ TEST_F(PointerWindow, aResizedWindowShowsTheTableAtOnceAtTheLargestWholeScale)
     EXPECT_TRUE(table.holding) << "the waste card was lifted at 1000x800";
     EXPECT_EQ(cursor.cursorColumn, 6) << "the click at 330x250 brought the hand over the last column";
 
+    // from 330x250 down to 100x100: the window stops at the table's size
     window.xdotool("windowsize " + window.id + " 100 100");
-    usleep(500000);
-    EXPECT_EQ(sizeOf(window), std::make_pair(320, 240)) << "the window is never smaller than the table";
+    std::pair<int, int> smallest = sizeOf(window);
+    for (long long deadline = nowMs() + 5000; nowMs() < deadline && smallest != std::make_pair(320, 240);
+         usleep(50000))
+        smallest = sizeOf(window);
+    EXPECT_EQ(smallest, std::make_pair(320, 240)) << "the window is never smaller than the table";
 
     window.xdotool("key Escape");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();

@@ -217,7 +217,14 @@ TEST_F(RealWindow, closingTheWindowEndsTheGameThroughTheLauncher)
     Game game(temp, x->display);
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    usleep(300000);
+    // closed once the game is in its loop: its deal is on screen
+    Frame dealt;
+    for (long long deadline = nowMs() + 10000; nowMs() < deadline; usleep(100000)) {
+        dealt = window.shot(savedShot("close"));
+        if (dealt.problem.empty() && recognise(dealt, 46 * 6 + 4, 11 * 6 + 57).kind != 0)
+            break;
+    }
+    ASSERT_EQ(dealt.problem, "") << game.describe();
     ASSERT_TRUE(window.close());
     expectHandOver(game);
 }
@@ -415,27 +422,43 @@ TEST_F(RealWindow, everyTapOfAnArrowIsOneStepAndAHeldArrowRepeats)
         frame = window.waitFor(shot, expectedScreen(), 3000);
         EXPECT_EQ(differences(frame, expectedScreen(), &where), 0)
             << "the frame is not one column on; first difference at " << where;
-        // no repeat comes after the first delay
+        // No repeat comes after the first delay. The game's clock is the
+        // system's, so the test lets it run past the delay, then turns two
+        // cards (L), one after the frame of the other: the game takes each
+        // with its clock past the delay, and a repeat then due comes before
+        // the second at the latest, which must show the frame still here.
         usleep(400000);
-        frame = window.shot(shot);
-        ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
-            << "the frame moved on after the tap; first difference at " << where;
+        for (int turn = 0; turn < 2; ++turn) {
+            window.xdotool("key l");
+            act({SDLK_l, false});
+            frame = window.waitFor(shot, expectedScreen(), 10000);
+            ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+                << "the frame moved on after the tap, or L did not turn a card; first difference at " << where;
+        }
     }
 
     // held: one step, then after the first delay one every 50 ms; about 5
     // in all for 450 ms, give or take the timing of the keys
     const Cursor start = cursor;
     window.xdotool("keydown Right sleep 0.45 keyup Right");
-    usleep(300000);
-    frame = window.shot(shot);
-    ASSERT_EQ(frame.problem, "");
+    // the steps are counted off a frame that shows some number of them and
+    // that a later screenshot shows again (the repeat has ended)
     int steps = 0;
-    for (int n = 1; n <= 7 && steps == 0; ++n) {
-        cursor = start;
-        for (int i = 0; i < n; ++i)
-            act({SDLK_RIGHT, true});
-        if (differences(frame, expectedScreen(), &where) == 0)
-            steps = n;
+    for (long long deadline = nowMs() + 10000; nowMs() < deadline; usleep(100000)) {
+        frame = window.shot(shot);
+        if (!frame.problem.empty())
+            continue;
+        int shown = 0;
+        for (int n = 1; n <= 7 && shown == 0; ++n) {
+            cursor = start;
+            for (int i = 0; i < n; ++i)
+                act({SDLK_RIGHT, true});
+            if (differences(frame, expectedScreen(), &where) == 0)
+                shown = n;
+        }
+        if (shown != 0 && shown == steps)
+            break;
+        steps = shown;
     }
     std::printf("[ held     ] 450 ms of the right arrow: %d steps\n", steps);
     EXPECT_GE(steps, 3) << "a held arrow did not repeat";
