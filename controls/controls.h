@@ -109,11 +109,14 @@ void setGamepadLayout(uint8_t layout);
 
 /* Turns an event of the gamepad into the console's button event in place
    and returns 1; a second event that a change of direction needs (the new
-   direction's button-down, after the old one's button-up) is pushed to the
-   queue. Events of the gamepad that stand for nothing become SDL_NOEVENT.
+   direction's button-down, after the old one's button-up) is handed over by
+   nextGamepadEvent. Events of the gamepad that stand for nothing become SDL_NOEVENT.
    Returns 0 and leaves the event as it is when no gamepad is in use or the
    event is not the gamepad's. */
 uint8_t translateGamepadEvent(SDL_Event *event);
+
+/* The new direction's press of the change the last event made, or 0. */
+uint8_t nextGamepadEvent(SDL_Event *event);
 
 /* ---- a held direction paced (directionRepeat.cpp) ----
 
@@ -139,7 +142,7 @@ enum { REPEAT_DELAY_MS = 250 };
 enum { PACED_JOYSTICK = 0xFE };
 
 /* A button event that the keyboard or a gamepad stands for (or that the
-   page's buttons or a gamepad's change of direction queued): a straight
+   page's buttons queued, or a gamepad's change of direction handed over): a straight
    direction (up, left, down, right) is turned, in place, into what the
    console's button does now, its button-down or button-up event, or
    SDL_NOEVENT while the change waits (a release before the move of its

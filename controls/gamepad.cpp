@@ -76,6 +76,8 @@ static uint8_t detected = 0;
 
 /* The direction button each source holds down, or NO_DIRECTION. */
 static int8_t stickButton = NO_DIRECTION;
+static SDL_Event waitingPress;
+static uint8_t pressWaiting;
 static int8_t hatButton = NO_DIRECTION;
 static int8_t dpadButton = NO_DIRECTION;
 static int16_t stickX = 0;
@@ -92,6 +94,7 @@ void setGamepadLayout(uint8_t newLayout)
     stickX = 0;
     stickY = 0;
     dpadBits = 0;
+    pressWaiting = 0;
 }
 
 void setGamepadFinder(uint8_t (*findGamepad)())
@@ -152,10 +155,15 @@ static int8_t stickDirection()
 /* Moves a source from its held direction to a new one: the release of the
    old button here, the press of the new one here or, after a release, on
    the queue. */
+/* The new direction's press of a change, handed over right after the old
+   one's release: queued behind the pad's events already waiting (both axes
+   of a stick let go at once), it would come after its own release and stay
+   held. */
 static void changeDirection(SDL_Event *event, int8_t *held, int8_t next)
 {
     const int8_t previous = *held;
     *held = next;
+    pressWaiting = 0;
     if (previous == next) {
         event->type = SDL_NOEVENT;
     } else if (previous == NO_DIRECTION) {
@@ -163,11 +171,19 @@ static void changeDirection(SDL_Event *event, int8_t *held, int8_t next)
     } else {
         makeButtonEvent(event, SDL_JOYBUTTONUP, (uint8_t)previous, 0);
         if (next != NO_DIRECTION) {
-            SDL_Event press;
-            makeButtonEvent(&press, SDL_JOYBUTTONDOWN, (uint8_t)next, TRANSLATED_JOYSTICK);
-            SDL_PushEvent(&press);
+            makeButtonEvent(&waitingPress, SDL_JOYBUTTONDOWN, (uint8_t)next, TRANSLATED_JOYSTICK);
+            pressWaiting = 1;
         }
     }
+}
+
+uint8_t nextGamepadEvent(SDL_Event *event)
+{
+    if (!pressWaiting)
+        return 0;
+    pressWaiting = 0;
+    *event = waitingPress;
+    return 1;
 }
 
 /* How each layout numbers its buttons: the table of its buttons and where

@@ -4,9 +4,9 @@
 #include "controls.h"
 #include "session.h"
 
-/* A press queued by a translation (a gamepad's change of direction, the
-   page's buttons; the pointer's presses are handed over apart) is paced like
-   one made in place. */
+/* A press queued by a translation (the page's buttons; a gamepad's change
+   of direction and the pointer's presses are handed over apart) is paced
+   like one made in place. */
 static uint8_t queuedByTranslation(const SDL_Event *event)
 {
     return (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) &&
@@ -29,7 +29,9 @@ void translateForConsole(SDL_Event *event, uint8_t ctrlKeys)
 uint8_t nextForConsole(SDL_Event *event)
 {
     afterDispatch();
-    if (!nextPointerEvent(event))
+    if (nextGamepadEvent(event))
+        paceDirectionEvent(event);
+    else if (!nextPointerEvent(event))
         return 0;
     beforeDispatch();
     return 1;

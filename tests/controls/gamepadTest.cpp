@@ -55,20 +55,23 @@ std::string describe(const SDL_Event &event)
     return "type " + std::to_string(event.type);
 }
 
-// Translates the pad's events one by one as the main loop would, the events
-// that a change of direction queues included, and lists what came out.
+// Translates the pad's events one by one as the main loop would, the press
+// that a change of direction hands over after its release included, and
+// lists what came out.
 std::vector<std::string> translateAll(const std::vector<SDL_Event> &events)
 {
     std::vector<std::string> out;
     for (SDL_Event event : events) {
         translateGamepadEvent(&event);
         out.push_back(describe(event));
-        SDL_Event queued;
-        while (SDL_PollEvent(&queued)) {
-            EXPECT_EQ(queued.jbutton.which, TRANSLATED_JOYSTICK);
-            EXPECT_EQ(translateGamepadEvent(&queued), 0) << "a queued event is translated once";
-            out.push_back("then " + describe(queued));
+        SDL_Event next;
+        while (nextGamepadEvent(&next)) {
+            EXPECT_EQ(next.jbutton.which, TRANSLATED_JOYSTICK);
+            EXPECT_EQ(translateGamepadEvent(&next), 0) << "a handed-over press is translated once";
+            out.push_back("then " + describe(next));
         }
+        SDL_Event queued;
+        EXPECT_EQ(SDL_PollEvent(&queued), 0) << "nothing of the pad's goes through SDL's queue";
     }
     return out;
 }
@@ -239,6 +242,36 @@ TEST_F(Gamepad, padEventsReachTheHeldFlagsThroughTheDispatch)
     EXPECT_EQ(buttons.heldUp, 0) << "pad button 0 is A, not the stick's up";
     pushAndDrain({padButton(SDL_JOYBUTTONUP, 0)});
     EXPECT_EQ(buttons.heldA, 0);
+    std::memset(&buttons, 0, sizeof buttons);
+}
+
+// A stick let go from a diagonal moves both axes at once: the press of the
+// straight direction it passes through comes before its own release, so no
+// direction stays held and the cursor does not run on by itself.
+TEST_F(Gamepad, aStickLetGoFromADiagonalLeavesNoDirectionHeld)
+{
+    startGame();
+    std::memset(&buttons, 0, sizeof buttons);
+    setGamepadLayout(GAMEPAD_CONTROLLER);
+    StdoutCapture quiet;
+    pushAndDrain({padAxis(0, 30000), padAxis(1, -30000)});
+    loopPass();
+    EXPECT_EQ(buttons.heldUpRight, 1);
+    pushAndDrain({padAxis(0, 0), padAxis(1, 0)});
+    // a release waits for its press's move, a pass; with nothing held a
+    // pass would wait for an event
+    for (int pass = 0; pass < 3 && buttons.heldUp + buttons.heldRight + buttons.heldUpRight; ++pass)
+        loopPass();
+    quiet.end();
+    EXPECT_EQ(buttons.heldUp + buttons.heldRight + buttons.heldUpRight, 0);
+    EXPECT_EQ(buttons.dx, 0);
+    EXPECT_EQ(buttons.dy, 0);
+    // nor is one held for the pacing, which would press it again once the
+    // first delay is over
+    SDL_Event due;
+    int32_t waitMs = 0;
+    EXPECT_EQ(paceDuePress(&due, &waitMs), 0);
+    EXPECT_EQ(waitMs, -1) << "a direction is still held, due again in " << waitMs << " ms";
     std::memset(&buttons, 0, sizeof buttons);
 }
 
