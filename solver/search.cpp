@@ -56,6 +56,7 @@ struct Search {
     clock_t start;
     uint32_t milliseconds;
     uint8_t outOfMemory;
+    uint8_t narrow;       /* the first, narrow search: only the moves that most often win */
 };
 
 uint32_t hashKey(const uint8_t *key, int length)
@@ -189,10 +190,47 @@ void addSends(Search *s, const SolverPosition *p, int c, uint32_t *count)
             addStep(s, count, SOLVER_COLUMN_UP, c, 0, 0, q == p->waste ? STAY : q, score - 5);
 }
 
+/* A card no other card still needs to be laid on: both suits of the other
+   colour are up past the rank below it. */
+uint8_t safeUp(const SolverPosition *p, uint8_t card)
+{
+    const int rank = cardRank(card);
+    if (!fitsUp(p, card))
+        return 0;
+    if (rank <= 1)
+        return 1;
+    const int colour = cardColour(card);
+    for (int suit = 0; suit < 4; ++suit)
+        if ((suit + 1) / 3 != colour && p->height[suit] < rank)
+            return 0;
+    return 1;
+}
+
+/* The narrow search sends such a card up before anything else, and tries
+   nothing else there. */
+uint8_t addSafeSend(Search *s, const SolverPosition *p, uint32_t first, uint32_t *count)
+{
+    for (int c = 0; c < 7; ++c) {
+        const int n = p->columnCount[c];
+        if (n > 0 && safeUp(p, p->columns[c][n - 1])) {
+            addStep(s, count, SOLVER_COLUMN_UP, c, 0, 0, STAY, 100);
+            return 1;
+        }
+    }
+    if (p->waste >= 0 && safeUp(p, p->deck[p->waste])) {
+        addStep(s, count, SOLVER_WASTE_UP, 0, 0, 0, STAY, 100);
+        return 1;
+    }
+    (void)first;
+    return 0;
+}
+
 /* Every step from the position onto the step stack, best first. */
 void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *count)
 {
     *count = first;
+    if (s->narrow && addSafeSend(s, p, first, count))
+        return;
     for (int c = 0; c < 7; ++c) {
         const int n = p->columnCount[c];
         if (n == 0)
@@ -213,6 +251,8 @@ void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *cou
                     score = 80 + p->faceDown[c];
                 else if (r == 0)
                     score = 60;
+                else if (s->narrow && !fitsUp(p, p->columns[c][r - 1]))
+                    break;
                 addStep(s, count, SOLVER_RUN, c, r, to, STAY, score);
                 break;
             }
@@ -227,7 +267,7 @@ void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *cou
             if (fitsColumn(p, card, 1, to))
                 addStep(s, count, SOLVER_WASTE_TO_COLUMN, 0, 0, to, waste, 50);
     }
-    for (int suit = 0; suit < 4; ++suit) {
+    for (int suit = 0; suit < 4 && !s->narrow; ++suit) {
         if (p->height[suit] == 0)
             continue;
         const uint8_t card = (uint8_t)(suit * 13 + p->height[suit] - 1);
@@ -298,7 +338,8 @@ uint8_t setUp(Search *s, uint32_t bytes)
 {
     if (bytes < (1u << 16))
         return 0;
-    s->block = (uint8_t *)malloc(bytes);
+    /* zeroed by the system as pages are first touched: no clearing up front */
+    s->block = (uint8_t *)calloc(bytes, 1);
     if (!s->block)
         return 0;
     uint32_t slotCount = 1;
@@ -306,7 +347,6 @@ uint8_t setUp(Search *s, uint32_t bytes)
         slotCount *= 2;
     s->slots = (uint32_t *)s->block;
     s->slotMask = slotCount - 1;
-    memset(s->slots, 0, (size_t)slotCount * 8);
     s->maxUsed = slotCount / 4 * 3;
     uint8_t *at = s->block + (size_t)slotCount * 8;
     s->frames = (Frame *)at;
@@ -323,6 +363,15 @@ uint8_t setUp(Search *s, uint32_t bytes)
     s->peakSteps = 0;
     s->outOfMemory = 0;
     return 1;
+}
+
+/* Every position forgotten, for a search anew. */
+void forget(Search *s)
+{
+    memset(s->slots, 0, (size_t)(s->slotMask + 1) * 8);
+    s->arenaUsed = 0;
+    s->used = 0;
+    s->outOfMemory = 0;
 }
 
 uint32_t peakBytes(const Search *s)
@@ -409,8 +458,21 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
     memset(s.rootIndex, 255, sizeof s.rootIndex);
     for (int d = 0; d < root.deckCount; ++d)
         s.rootIndex[root.deck[d]] = (uint8_t)d;
+    /* First the narrow search, with a third of the time: it finds most wins
+       at once. Only the whole search can prove a game lost. */
+    s.narrow = 1;
+    s.milliseconds = budget.milliseconds / 3;
     result->verdict = run(&s, &root, line, maxLine, result);
-    result->peakBytes = peakBytes(&s);
+    if (result->verdict != SOLVER_WON) {
+        const uint32_t narrowPeak = peakBytes(&s);
+        forget(&s);
+        s.narrow = 0;
+        s.milliseconds = budget.milliseconds;
+        result->verdict = run(&s, &root, line, maxLine, result);
+        result->peakBytes = narrowPeak;
+    }
+    if (peakBytes(&s) > result->peakBytes)
+        result->peakBytes = peakBytes(&s);
     result->milliseconds = elapsed(&s);
     free(s.block);
 }
