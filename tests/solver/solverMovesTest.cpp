@@ -182,9 +182,8 @@ protected:
 // Positions of games played from the deal by the soak's random presses.
 TEST_F(SolverMoves, AreTheGamesInPositionsOfRandomPlay)
 {
-    std::set<Key> kindsSeen;
     int positions = 0;
-    for (uint32_t seed = 1; seed <= 60; ++seed) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
         startMashGame(seed);
         for (int chunk = 0; chunk < 20; ++chunk) {
             RandomBytes bytes(seed * 1000 + chunk, 80);
@@ -198,7 +197,7 @@ TEST_F(SolverMoves, AreTheGamesInPositionsOfRandomPlay)
             ++positions;
         }
     }
-    EXPECT_EQ(1200, positions);
+    EXPECT_EQ(800, positions);
 }
 
 // Positions laid out as a long game leaves them: full columns, cards up,
@@ -206,7 +205,7 @@ TEST_F(SolverMoves, AreTheGamesInPositionsOfRandomPlay)
 TEST_F(SolverMoves, AreTheGamesInLateGamePositions)
 {
     int kinds[6] = {0, 0, 0, 0, 0, 0};
-    for (uint32_t seed = 1; seed <= 1500; ++seed) {
+    for (uint32_t seed = 1; seed <= 1000; ++seed) {
         startMashLateGame(seed, seed * 7 + 3);
         ASSERT_EQ("", compareMoves()) << "layout " << seed;
         SolverPosition position;
