@@ -19,11 +19,14 @@ for ((j = 0; j < jobs; ++j)); do
 done
 wait
 sort -n "$out"/part-*.txt >"$out/deals.txt"
-awk '
-{ n++; v[$2]++; ms[n] = $3; if ($5 > peak) peak = $5; if ($2 != "unknown" && $3 < 1000) decided++
+# each deal's time, sorted, for the median and the percentiles
+cut -d' ' -f3 "$out/deals.txt" | sort -n >"$out/times.txt"
+awk -v times="$out/times.txt" '
+BEGIN { while ((getline t < times) > 0) ms[++k] = t }
+{ n++; v[$2]++; if ($5 > peak) peak = $5; if ($2 != "unknown" && $3 < 1000) decided++
   if ($7 == "1") played++; if ($7 == "0") failed++ }
 END {
-  asort(ms); median = n % 2 ? ms[(n + 1) / 2] : (ms[n / 2] + ms[n / 2 + 1]) / 2
+  median = n % 2 ? ms[(n + 1) / 2] : (ms[n / 2] + ms[n / 2 + 1]) / 2
   p90 = ms[int(n * 0.9)]; p99 = ms[int(n * 0.99)]
   w = v["won"]; z = 1.96; p = w / n
   centre = (p + z * z / (2 * n)) / (1 + z * z / n)

@@ -16,7 +16,7 @@ TEST(SolverLines, WinTheRealGameFromTheDeal)
     startGame();
     const SolverBudget budget = {300, 64u << 20};
     int won = 0, lost = 0;
-    const uint32_t deals = 100;
+    const uint32_t deals = 160;
     for (uint32_t deal = 1; deal <= deals; ++deal) {
         dealThroughGame(deal);
         SolverResult result;

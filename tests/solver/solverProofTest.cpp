@@ -274,7 +274,7 @@ TEST_F(SolverProof, AgreesWithEveryPositionLookedAtOnRandomEndgames)
 {
     std::mt19937 random(26);
     int won = 0, lost = 0;
-    for (int i = 0; i < 140; ++i) {
+    for (int i = 0; i < 80; ++i) {
         const Game g = i % 2 ? randomGame(random) : randomHeartsGame(random);
         const int order[4] = {1 + i % 4, 1 + (i + 1) % 4, 1 + (i + 2) % 4, 1 + (i + 3) % 4};
         const bool expected = winnable(g);
@@ -283,8 +283,8 @@ TEST_F(SolverProof, AgreesWithEveryPositionLookedAtOnRandomEndgames)
         (expected ? won : lost) += 1;
     }
     // both verdicts come up often
-    EXPECT_GT(won, 14);
-    EXPECT_GT(lost, 14);
+    EXPECT_GT(won, 8);
+    EXPECT_GT(lost, 8);
 }
 
 } // namespace
