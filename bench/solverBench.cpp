@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     for (uint32_t deal = first; deal <= last; ++deal) {
         dealThroughGame(deal);
         SolverResult result;
-        const std::string fault = solveAndPlay({1000, 64u << 20}, &result);
+        const std::string fault = solveAndPlay({1000, 64u << 20, 0}, &result);
         std::printf("%u %s %u %u %u %u %s\n", (unsigned)deal, words[result.verdict], (unsigned)result.milliseconds,
                     (unsigned)result.positions, (unsigned)result.peakBytes, (unsigned)result.lineLength,
                     result.verdict != SOLVER_WON ? "-" : fault.empty() ? "1" : "0");

@@ -54,7 +54,9 @@ struct Search {
     uint32_t peakSteps;
     uint8_t rootIndex[52]; /* a card's place in the deck at the start, or 255 */
     clock_t start;
-    uint32_t milliseconds;
+    uint32_t milliseconds; /* 0: no limit */
+    uint32_t positions;    /* looked at so far, both searches together */
+    uint32_t maxPositions; /* 0: no limit */
     uint8_t outOfMemory;
     uint8_t narrow;       /* the first, narrow search: only the moves that most often win */
 };
@@ -417,7 +419,9 @@ uint8_t run(Search *s, const SolverPosition *root, SolverMove *line, uint32_t ma
             continue;
         }
         result->positions += 1;
-        if (++sinceClock == 1024) {
+        if (s->maxPositions && ++s->positions >= s->maxPositions)
+            return SOLVER_UNKNOWN;
+        if (s->milliseconds && ++sinceClock == 1024) {
             sinceClock = 0;
             if (elapsed(s) >= s->milliseconds)
                 return SOLVER_UNKNOWN;
@@ -450,7 +454,7 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
     memset(result, 0, sizeof *result);
     result->verdict = SOLVER_UNKNOWN;
     s.start = clock();
-    s.milliseconds = budget.milliseconds;
+    s.positions = 0;
     if (!setUp(&s, budget.bytes))
         return;
     SolverPosition root;
@@ -458,16 +462,19 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
     memset(s.rootIndex, 255, sizeof s.rootIndex);
     for (int d = 0; d < root.deckCount; ++d)
         s.rootIndex[root.deck[d]] = (uint8_t)d;
-    /* First the narrow search, with a third of the time: it finds most wins
-       at once. Only the whole search can prove a game lost. */
+    /* First the narrow search, with a third of the time and of the
+       positions: it finds most wins at once. Only the whole search can prove
+       a game lost. */
     s.narrow = 1;
-    s.milliseconds = budget.milliseconds / 3;
+    s.milliseconds = budget.milliseconds ? (budget.milliseconds + 2) / 3 : 0;
+    s.maxPositions = budget.positions ? (budget.positions + 2) / 3 : 0;
     result->verdict = run(&s, &root, line, maxLine, result);
     if (result->verdict != SOLVER_WON) {
         const uint32_t narrowPeak = peakBytes(&s);
         forget(&s);
         s.narrow = 0;
         s.milliseconds = budget.milliseconds;
+        s.maxPositions = budget.positions;
         result->verdict = run(&s, &root, line, maxLine, result);
         result->peakBytes = narrowPeak;
     }

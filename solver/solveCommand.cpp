@@ -5,7 +5,9 @@
      klondike-solve --range A B    a table for deals A to B
      klondike-solve --buttons N    the won line as the console's presses,
                                    one a line
-   Options: --seconds S (10 by default) and --megabytes M (64) a deal. */
+   Options, a deal: --seconds S (10 by default; 0 for no limit), --megabytes M
+   (64) and --positions P (no limit by default), the positions looked at:
+   a limit that gives the same verdict on every machine. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -113,7 +115,7 @@ int showRange(uint32_t first, uint32_t last, SolverBudget budget)
 
 int usage()
 {
-    fprintf(stderr, "usage: klondike-solve [--seconds S] [--megabytes M] N | --range A B | --buttons N\n");
+    fprintf(stderr, "usage: klondike-solve [--seconds S] [--megabytes M] [--positions P] N | --range A B | --buttons N\n");
     return 2;
 }
 
@@ -124,6 +126,7 @@ int main(int argc, char **argv)
     SolverBudget budget;
     budget.milliseconds = 10000;
     budget.bytes = 64u << 20;
+    budget.positions = 0;
     uint32_t numbers[2];
     int wanted = 1, have = 0;
     int mode = 0; /* 0 one deal, 1 range, 2 buttons */
@@ -134,12 +137,17 @@ int main(int argc, char **argv)
             wanted = 2;
         } else if (strcmp(argv[i], "--buttons") == 0) {
             mode = 2;
-        } else if ((strcmp(argv[i], "--seconds") == 0 || strcmp(argv[i], "--megabytes") == 0) && i + 1 < argc &&
-                   parseDealNumber(argv[i + 1], &value) && value > 0 && value < 4096) {
-            if (argv[i][2] == 's')
-                budget.milliseconds = value * 1000;
-            else
-                budget.bytes = value << 20;
+        } else if (strcmp(argv[i], "--seconds") == 0 && i + 1 < argc && parseDealNumber(argv[i + 1], &value) &&
+                   value < 4096) {
+            budget.milliseconds = value * 1000;
+            ++i;
+        } else if (strcmp(argv[i], "--megabytes") == 0 && i + 1 < argc && parseDealNumber(argv[i + 1], &value) &&
+                   value > 0 && value < 4096) {
+            budget.bytes = value << 20;
+            ++i;
+        } else if (strcmp(argv[i], "--positions") == 0 && i + 1 < argc && parseDealNumber(argv[i + 1], &value) &&
+                   value > 0) {
+            budget.positions = value;
             ++i;
         } else if (have < 2 && parseDealNumber(argv[i], &value)) {
             numbers[have++] = value;

@@ -67,9 +67,13 @@ enum {
     SOLVER_UNKNOWN = 2  /* the budget ran out first */
 };
 
+/* The search stops with unknown at the first limit it reaches. A limit of
+   positions gives the same verdict on every run and every machine; a limit
+   of time does not. */
 struct SolverBudget {
-    uint32_t milliseconds; /* processor time */
+    uint32_t milliseconds; /* processor time; 0: no limit */
     uint32_t bytes;        /* all the memory the search takes, set aside at its start */
+    uint32_t positions;    /* positions looked at, both searches together; 0: no limit */
 };
 
 struct SolverResult {

@@ -16,10 +16,12 @@
 
 namespace {
 
+// A budget of positions and no limit of time, so that the verdicts are the
+// same however loaded the machine.
 std::string run(const std::string &arguments, int *status)
 {
     std::string output;
-    FILE *pipe = popen((std::string(KLONDIKE_SOLVE_PATH) + " " + arguments).c_str(), "r");
+    FILE *pipe = popen((std::string(KLONDIKE_SOLVE_PATH) + " --seconds 0 --positions 100000 " + arguments).c_str(), "r");
     if (!pipe)
         return output;
     char buffer[4096];
@@ -50,7 +52,7 @@ TEST(SolveCommand, TellsTheVerdictAndTheLineInWords)
 TEST(SolveCommand, PrintsATableOfARange)
 {
     int status = -1;
-    const std::vector<std::string> lines = splitLines(run("--range 1 3 --seconds 2", &status));
+    const std::vector<std::string> lines = splitLines(run("--range 1 3", &status));
     EXPECT_EQ(0, status);
     ASSERT_EQ(5u, lines.size());
     for (int i = 1; i <= 3; ++i)

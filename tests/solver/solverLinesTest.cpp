@@ -11,10 +11,13 @@
 
 namespace {
 
+// Positions and memory, never time: the same verdicts on every run, however
+// slow or loaded the machine.
+const SolverBudget budget = {0, 64u << 20, 50000};
+
 TEST(SolverLines, WinTheRealGameFromTheDeal)
 {
     startGame();
-    const SolverBudget budget = {300, 64u << 20};
     int won = 0, lost = 0;
     const uint32_t deals = 160;
     for (uint32_t deal = 1; deal <= deals; ++deal) {
@@ -27,6 +30,22 @@ TEST(SolverLines, WinTheRealGameFromTheDeal)
     }
     // most deals are won within the budget, so most lines were played
     EXPECT_GT(won, (int)deals * 3 / 4) << lost << " lost";
+    std::memset(&buttons, 0, sizeof buttons);
+}
+
+// A limit of positions stops both searches together at that count: unknown,
+// with the same count on every run. Deal 10 needs far more than these.
+TEST(SolverLines, StopAtTheLimitOfPositions)
+{
+    startGame();
+    dealThroughGame(10);
+    static SolverMove line[8192];
+    for (uint32_t limit : {1000u, 1000u, 2500u}) {
+        SolverResult result;
+        solveGame(&table, {0, 64u << 20, limit}, line, 8192, &result);
+        EXPECT_EQ(SOLVER_UNKNOWN, result.verdict) << limit;
+        EXPECT_EQ(limit, result.positions);
+    }
     std::memset(&buttons, 0, sizeof buttons);
 }
 
@@ -48,7 +67,7 @@ TEST(SolverLines, WinTheRealGameFromMidwayWithAHandCarried)
                      SOLVER_PRESS_DOWN, SOLVER_PRESS_DOWN, SOLVER_PRESS_B});
         ASSERT_EQ(1, table.holding);
         SolverResult result;
-        EXPECT_EQ("", solveAndPlay({300, 64u << 20}, &result)) << "deal " << deal;
+        EXPECT_EQ("", solveAndPlay(budget, &result)) << "deal " << deal;
         played += result.verdict == SOLVER_WON;
     }
     EXPECT_EQ(10, played);

@@ -265,7 +265,7 @@ protected:
     {
         layOut(g, order);
         SolverResult result;
-        EXPECT_EQ("", solveAndPlay({5000, 16u << 20}, &result));
+        EXPECT_EQ("", solveAndPlay({0, 16u << 20, 1000000}, &result));
         return result.verdict;
     }
 };
