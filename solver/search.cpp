@@ -35,7 +35,8 @@ struct Frame {
     uint16_t nextStep;
 };
 
-enum { MAX_KEY = 7 + 52 + 3 };
+/* room for the longest key, rounded up to whole words of eight bytes */
+enum { MAX_KEY = 64 };
 
 struct Search {
     uint8_t *block;
@@ -61,20 +62,22 @@ struct Search {
     uint8_t narrow;       /* the first, narrow search: only the moves that most often win */
 };
 
+/* Eight bytes at a time: the key's buffer is zeroed past its end. */
 uint32_t hashKey(const uint8_t *key, int length)
 {
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < length; ++i) {
-        h ^= key[i];
-        h *= 16777619u;
+    uint64_t h = ((uint64_t)0x9e3779b9u << 32 | 0x7f4a7c15u) ^ (uint64_t)length;
+    for (int i = 0; i < length; i += 8) {
+        uint64_t word;
+        memcpy(&word, key + i, 8);
+        h = (h ^ word) * ((uint64_t)0xff51afd7u << 32 | 0xed558ccdu);
+        h ^= h >> 32;
     }
-    h ^= h >> 15;
-    h *= 0x2c1b3c6du;
-    h ^= h >> 12;
-    return h;
+    h *= ((uint64_t)0xc4ceb9feu << 32 | 0x1a85ec53u);
+    return (uint32_t)(h >> 32);
 }
 
-/* The position without its waste, columns sorted by their first card. */
+/* The position without its waste, columns sorted by their first card, the
+   face-down cards under a column's first card left out. */
 int encode(const Search *s, const SolverPosition *p, uint8_t *key)
 {
     int order[7];
@@ -92,9 +95,13 @@ int encode(const Search *s, const SolverPosition *p, uint8_t *key)
     int length = 0;
     for (int i = 0; i < count; ++i) {
         const int c = order[i];
+        /* face-down cards never move: a column's first card says which
+           column of the start it is, and so what lies face down under it */
+        const int from = p->faceDown[c] > 1 ? p->faceDown[c] : 1;
         key[length++] = (uint8_t)(p->columnCount[c] | (p->faceDown[c] << 4));
-        memcpy(key + length, p->columns[c], p->columnCount[c]);
-        length += p->columnCount[c];
+        key[length++] = p->columns[c][0];
+        memcpy(key + length, p->columns[c] + from, (size_t)(p->columnCount[c] - from));
+        length += p->columnCount[c] - from;
     }
     key[length++] = 0;
     uint32_t mask = 0;
@@ -111,6 +118,7 @@ int encode(const Search *s, const SolverPosition *p, uint8_t *key)
 uint8_t remember(Search *s, const SolverPosition *p)
 {
     uint8_t key[MAX_KEY];
+    memset(key, 0, sizeof key);
     const int length = encode(s, p, key);
     const uint32_t h = hashKey(key, length);
     uint32_t slot = h & s->slotMask;
