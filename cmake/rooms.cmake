@@ -14,6 +14,7 @@ set(KLONDIKE_ROOMS
   "session        | session                                 | +game"
   "controls       | controls                                | game session"
   "words          | words                                   | +game"
+  "solver         | solver                                  | +game session"
   "desktop        | desktop                                 | host session controls desktopWindow"
   "desktopWindow  | desktopWindow                           | "
   "page           | page                                    | host game session controls"

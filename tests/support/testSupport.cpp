@@ -30,6 +30,7 @@ Uint32 __real_SDL_GetTicks(void);
 void __real_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
 
 uint64_t sdlCallDigest = 14695981039346656037ull;
+bool digestSkipsPixels = false;
 unsigned long sdlCallCount = 0;
 
 #ifndef KLONDIKE_NO_CALL_DIGEST
@@ -94,7 +95,8 @@ void __wrap_SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 
     ++sdlCallCount;
     digest(0x300000000ull);
     digest(((uint64_t)(Uint16)x << 48) | ((uint64_t)(Uint16)y << 32) | ((uint64_t)(Uint16)w << 16) | (Uint16)h);
-    digestPixels(s, x, y, w, h);
+    if (!digestSkipsPixels)
+        digestPixels(s, x, y, w, h);
     updateRects.push_back(UpdateRect{x, y, (Sint32)w, (Sint32)h});
     if (updateRectHook)
         updateRectHook(updateRects.back());

@@ -26,6 +26,9 @@ extern std::vector<UpdateRect> updateRects;
 // sends) folded into one digest, and their number.
 extern uint64_t sdlCallDigest;
 extern unsigned long sdlCallCount;
+// While set, the pixels are left out of the digest (for tests that play
+// many whole games and read no digest).
+extern bool digestSkipsPixels;
 // Called (when set) on every SDL_UpdateRect after it is recorded, to look at
 // the screen as it is sent to the display.
 extern void (*updateRectHook)(const UpdateRect &rect);

@@ -1,0 +1,493 @@
+/* The search: depth first over the positions that can be reached, each
+   position remembered exactly (never a hash alone), so that a search that
+   runs out of positions proves the game lost.
+
+   Two positions that differ only in where the waste stands are one: turning
+   the deck changes nothing else and comes back round, so each can be turned
+   into the other. A move is therefore made as "turn the deck to q, then
+   move", for every q where that gives something new. The order of the
+   columns does not change what can be played either (the drop rules and the
+   auto-play look at no column's number), so positions are remembered with
+   their columns sorted; the line itself keeps the real columns. */
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "solver.h"
+#include "solverInternal.h"
+
+namespace {
+
+/* "Turn the deck to waste, then make the move": waste is a deck index, -1
+   for the deck turned over (nothing shown), or STAY for no turning. */
+enum { STAY = -2 };
+
+struct Step {
+    SolverMove move;
+    int8_t waste;
+    uint8_t score;
+};
+
+struct Frame {
+    SolverPosition position;
+    uint32_t firstStep;
+    uint16_t stepCount;
+    uint16_t nextStep;
+};
+
+/* room for the longest key, rounded up to whole words of eight bytes */
+enum { MAX_KEY = 64 };
+
+struct Search {
+    uint8_t *block;
+    uint32_t *slots;      /* pairs: arena offset + 1 (0 empty), hash */
+    uint32_t slotMask;
+    uint32_t used;        /* positions stored */
+    uint32_t maxUsed;
+    uint8_t *arena;
+    uint32_t arenaSize;
+    uint32_t arenaUsed;
+    Frame *frames;
+    uint32_t maxFrames;
+    uint32_t peakFrames;
+    Step *steps;
+    uint32_t maxSteps;
+    uint32_t peakSteps;
+    uint8_t rootIndex[52]; /* a card's place in the deck at the start, or 255 */
+    clock_t start;
+    uint32_t milliseconds; /* 0: no limit */
+    uint32_t positions;    /* looked at so far, both searches together */
+    uint32_t maxPositions; /* 0: no limit */
+    uint8_t outOfMemory;
+    uint8_t narrow;       /* the first, narrow search: only the moves that most often win */
+};
+
+/* Eight bytes at a time: the key's buffer is zeroed past its end. */
+uint32_t hashKey(const uint8_t *key, int length)
+{
+    uint64_t h = ((uint64_t)0x9e3779b9u << 32 | 0x7f4a7c15u) ^ (uint64_t)length;
+    for (int i = 0; i < length; i += 8) {
+        uint64_t word;
+        memcpy(&word, key + i, 8);
+        h = (h ^ word) * ((uint64_t)0xff51afd7u << 32 | 0xed558ccdu);
+        h ^= h >> 32;
+    }
+    h *= ((uint64_t)0xc4ceb9feu << 32 | 0x1a85ec53u);
+    return (uint32_t)(h >> 32);
+}
+
+/* The position without its waste, columns sorted by their first card, the
+   face-down cards under a column's first card left out. */
+int encode(const Search *s, const SolverPosition *p, uint8_t *key)
+{
+    int order[7];
+    int count = 0;
+    for (int c = 0; c < 7; ++c) {
+        if (p->columnCount[c] == 0)
+            continue;
+        int at = count++;
+        while (at > 0 && p->columns[order[at - 1]][0] > p->columns[c][0]) {
+            order[at] = order[at - 1];
+            --at;
+        }
+        order[at] = c;
+    }
+    int length = 0;
+    for (int i = 0; i < count; ++i) {
+        const int c = order[i];
+        /* face-down cards never move: a column's first card says which
+           column of the start it is, and so what lies face down under it */
+        const int from = p->faceDown[c] > 1 ? p->faceDown[c] : 1;
+        key[length++] = (uint8_t)(p->columnCount[c] | (p->faceDown[c] << 4));
+        key[length++] = p->columns[c][0];
+        memcpy(key + length, p->columns[c] + from, (size_t)(p->columnCount[c] - from));
+        length += p->columnCount[c] - from;
+    }
+    key[length++] = 0;
+    uint32_t mask = 0;
+    for (int d = 0; d < p->deckCount; ++d)
+        mask |= 1u << s->rootIndex[p->deck[d]];
+    key[length++] = (uint8_t)mask;
+    key[length++] = (uint8_t)(mask >> 8);
+    key[length++] = (uint8_t)(mask >> 16);
+    return length;
+}
+
+/* Stores the position: 1 when it is new, 0 when it was stored already (or
+   there is no room left, which sets outOfMemory). */
+uint8_t remember(Search *s, const SolverPosition *p)
+{
+    uint8_t key[MAX_KEY];
+    memset(key, 0, sizeof key);
+    const int length = encode(s, p, key);
+    const uint32_t h = hashKey(key, length);
+    uint32_t slot = h & s->slotMask;
+    for (;;) {
+        const uint32_t offset = s->slots[2 * slot];
+        if (offset == 0)
+            break;
+        if (s->slots[2 * slot + 1] == h) {
+            const uint8_t *stored = s->arena + offset - 1;
+            if (stored[0] == length && memcmp(stored + 1, key, (size_t)length) == 0)
+                return 0;
+        }
+        slot = (slot + 1) & s->slotMask;
+    }
+    if (s->used >= s->maxUsed || s->arenaUsed + 1 + (uint32_t)length > s->arenaSize) {
+        s->outOfMemory = 1;
+        return 0;
+    }
+    s->arena[s->arenaUsed] = (uint8_t)length;
+    memcpy(s->arena + s->arenaUsed + 1, key, (size_t)length);
+    s->slots[2 * slot] = s->arenaUsed + 1;
+    s->slots[2 * slot + 1] = h;
+    s->arenaUsed += 1 + (uint32_t)length;
+    s->used += 1;
+    return 1;
+}
+
+void addStep(Search *s, uint32_t *count, uint8_t kind, int from, int row, int to, int waste, int score)
+{
+    if (*count >= s->maxSteps) {
+        s->outOfMemory = 1;
+        return;
+    }
+    Step *step = &s->steps[(*count)++];
+    step->move.kind = kind;
+    step->move.from = (int8_t)from;
+    step->move.row = (int8_t)row;
+    step->move.to = (int8_t)to;
+    step->waste = (int8_t)waste;
+    step->score = (uint8_t)score;
+}
+
+uint8_t fitsUp(const SolverPosition *p, uint8_t card)
+{
+    return cardRank(card) == p->height[cardSuit(card)];
+}
+
+uint8_t fitsColumn(const SolverPosition *p, uint8_t first, int count, int to)
+{
+    const int n = p->columnCount[to];
+    if (n == 0)
+        return cardRank(first) == 12;
+    if (n + count > 15)
+        return 0;
+    const uint8_t top = p->columns[to][n - 1];
+    return cardRank(top) == cardRank(first) + 1 && cardColour(top) != cardColour(first);
+}
+
+/* A send from column c, and the same send with each waste card that the
+   auto-play would then take as well. */
+void addSends(Search *s, const SolverPosition *p, int c, uint32_t *count)
+{
+    const int n = p->columnCount[c];
+    const uint8_t top = p->columns[c][n - 1];
+    if (!fitsUp(p, top))
+        return;
+    SolverPosition plain = *p;
+    plain.waste = -1;
+    SolverMove move = {SOLVER_COLUMN_UP, (int8_t)c, 0, 0};
+    solverApplyMove(&plain, &move);
+    /* a waste card that does not fit where the plain send ends stays where
+       it is: the same send with any such card showing ends the same */
+    const int reveals = n - 1 == p->faceDown[c] && n > 1;
+    const int score = reveals || n == 1 ? 90 : 70;
+    const uint8_t wasteStays = p->waste < 0 || !fitsUp(&plain, p->deck[p->waste]);
+    addStep(s, count, SOLVER_COLUMN_UP, c, 0, 0, wasteStays ? STAY : -1, score);
+    for (int q = 0; q < p->deckCount; ++q)
+        if (fitsUp(&plain, p->deck[q]))
+            addStep(s, count, SOLVER_COLUMN_UP, c, 0, 0, q == p->waste ? STAY : q, score - 5);
+}
+
+/* A card no other card still needs to be laid on: both suits of the other
+   colour are up past the rank below it. */
+uint8_t safeUp(const SolverPosition *p, uint8_t card)
+{
+    const int rank = cardRank(card);
+    if (!fitsUp(p, card))
+        return 0;
+    if (rank <= 1)
+        return 1;
+    const int colour = cardColour(card);
+    for (int suit = 0; suit < 4; ++suit)
+        if ((suit + 1) / 3 != colour && p->height[suit] < rank)
+            return 0;
+    return 1;
+}
+
+/* The narrow search sends such a card up before anything else, and tries
+   nothing else there. */
+uint8_t addSafeSend(Search *s, const SolverPosition *p, uint32_t first, uint32_t *count)
+{
+    for (int c = 0; c < 7; ++c) {
+        const int n = p->columnCount[c];
+        if (n > 0 && safeUp(p, p->columns[c][n - 1])) {
+            addStep(s, count, SOLVER_COLUMN_UP, c, 0, 0, STAY, 100);
+            return 1;
+        }
+    }
+    if (p->waste >= 0 && safeUp(p, p->deck[p->waste])) {
+        addStep(s, count, SOLVER_WASTE_UP, 0, 0, 0, STAY, 100);
+        return 1;
+    }
+    (void)first;
+    return 0;
+}
+
+/* Every step from the position onto the step stack, best first. */
+void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *count)
+{
+    *count = first;
+    if (s->narrow && addSafeSend(s, p, first, count))
+        return;
+    for (int c = 0; c < 7; ++c) {
+        const int n = p->columnCount[c];
+        if (n == 0)
+            continue;
+        addSends(s, p, c, count);
+        const int start = solverRunStart(p, c);
+        for (int to = 0; to < 7; ++to) {
+            if (to == c)
+                continue;
+            for (int r = start; r < n; ++r) {
+                if (!fitsColumn(p, p->columns[c][r], n - r, to))
+                    continue;
+                /* a whole column onto an empty one is the same position */
+                if (r == 0 && p->columnCount[to] == 0)
+                    break;
+                int score = 30;
+                if (r > 0 && r == p->faceDown[c])
+                    score = 80 + p->faceDown[c];
+                else if (r == 0)
+                    score = 60;
+                else if (s->narrow && !fitsUp(p, p->columns[c][r - 1]))
+                    break;
+                addStep(s, count, SOLVER_RUN, c, r, to, STAY, score);
+                break;
+            }
+        }
+    }
+    for (int q = 0; q < p->deckCount; ++q) {
+        const uint8_t card = p->deck[q];
+        const int waste = q == p->waste ? STAY : q;
+        if (fitsUp(p, card))
+            addStep(s, count, SOLVER_WASTE_UP, 0, 0, 0, waste, 75);
+        for (int to = 0; to < 7; ++to)
+            if (fitsColumn(p, card, 1, to))
+                addStep(s, count, SOLVER_WASTE_TO_COLUMN, 0, 0, to, waste, 50);
+    }
+    for (int suit = 0; suit < 4 && !s->narrow; ++suit) {
+        if (p->height[suit] == 0)
+            continue;
+        const uint8_t card = (uint8_t)(suit * 13 + p->height[suit] - 1);
+        for (int to = 0; to < 7; ++to)
+            if (fitsColumn(p, card, 1, to))
+                addStep(s, count, SOLVER_FOUNDATION_DOWN, suit, 0, to, STAY, 10);
+    }
+    /* best first; equals keep the order they were listed in */
+    for (uint32_t i = first + 1; i < *count; ++i) {
+        const Step step = s->steps[i];
+        uint32_t j = i;
+        while (j > first && s->steps[j - 1].score < step.score) {
+            s->steps[j] = s->steps[j - 1];
+            --j;
+        }
+        s->steps[j] = step;
+    }
+}
+
+void makeStep(SolverPosition *p, const Step *step)
+{
+    if (step->waste != STAY)
+        p->waste = step->waste;
+    solverApplyMove(p, &step->move);
+}
+
+/* The turns of the deck from one waste place to another. */
+uint32_t turnsBetween(const SolverPosition *p, int from, int to)
+{
+    const int cycle = p->deckCount + 1;
+    return (uint32_t)(((to + 1) - (from + 1) + cycle) % cycle);
+}
+
+void writeLine(const Search *s, uint32_t depth, const Step *last, SolverMove *line, uint32_t maxLine,
+               SolverResult *result)
+{
+    uint32_t length = 0;
+    uint8_t complete = 1;
+    for (uint32_t d = 0; d <= depth; ++d) {
+        const SolverPosition *p = &s->frames[d].position;
+        const Step *step = d < depth ? &s->steps[s->frames[d].firstStep + s->frames[d].nextStep - 1] : last;
+        const uint32_t turns = step->waste == STAY ? 0 : turnsBetween(p, p->waste, step->waste);
+        for (uint32_t t = 0; t <= turns; ++t) {
+            if (length >= maxLine) {
+                complete = 0;
+                break;
+            }
+            if (t < turns) {
+                SolverMove turn = {SOLVER_TURN, 0, 0, 0};
+                line[length++] = turn;
+            } else {
+                line[length++] = step->move;
+            }
+        }
+    }
+    result->lineLength = length;
+    result->lineComplete = complete;
+}
+
+uint32_t elapsed(const Search *s)
+{
+    return (uint32_t)((double)(clock() - s->start) * 1000.0 / CLOCKS_PER_SEC);
+}
+
+/* Carves the one block into the table of positions, their keys, the frames
+   and the steps. Returns 0 when the budget is too small for any search. */
+uint8_t setUp(Search *s, uint32_t bytes)
+{
+    if (bytes < (1u << 16))
+        return 0;
+    /* zeroed by the system as pages are first touched: no clearing up front */
+    s->block = (uint8_t *)calloc(bytes, 1);
+    if (!s->block)
+        return 0;
+    uint32_t slotCount = 1;
+    while ((uint64_t)slotCount * 2 * 8 <= bytes / 5)
+        slotCount *= 2;
+    s->slots = (uint32_t *)s->block;
+    s->slotMask = slotCount - 1;
+    s->maxUsed = slotCount / 4 * 3;
+    uint8_t *at = s->block + (size_t)slotCount * 8;
+    s->frames = (Frame *)at;
+    s->maxFrames = bytes / 32 / sizeof(Frame);
+    at += (size_t)s->maxFrames * sizeof(Frame);
+    s->steps = (Step *)at;
+    s->maxSteps = bytes / 32 / sizeof(Step);
+    at += (size_t)s->maxSteps * sizeof(Step);
+    s->arena = at;
+    s->arenaSize = (uint32_t)(bytes - (uint32_t)(at - s->block));
+    s->arenaUsed = 0;
+    s->used = 0;
+    s->peakFrames = 0;
+    s->peakSteps = 0;
+    s->outOfMemory = 0;
+    return 1;
+}
+
+/* Every position forgotten, for a search anew. */
+void forget(Search *s)
+{
+    memset(s->slots, 0, (size_t)(s->slotMask + 1) * 8);
+    s->arenaUsed = 0;
+    s->used = 0;
+    s->outOfMemory = 0;
+}
+
+uint32_t peakBytes(const Search *s)
+{
+    return (s->slotMask + 1) * 8 + s->peakFrames * (uint32_t)sizeof(Frame) +
+           s->peakSteps * (uint32_t)sizeof(Step) + s->arenaUsed;
+}
+
+uint8_t run(Search *s, const SolverPosition *root, SolverMove *line, uint32_t maxLine, SolverResult *result)
+{
+    if (solverIsWon(root)) {
+        result->lineLength = 0;
+        result->lineComplete = 1;
+        return SOLVER_WON;
+    }
+    uint32_t depth = 0;
+    s->frames[0].position = *root;
+    remember(s, root);
+    uint32_t count = 0;
+    listSteps(s, root, 0, &count);
+    s->frames[0].firstStep = 0;
+    s->frames[0].stepCount = (uint16_t)count;
+    s->frames[0].nextStep = 0;
+    uint32_t sinceClock = 0;
+    for (;;) {
+        Frame *frame = &s->frames[depth];
+        if (frame->nextStep == frame->stepCount) {
+            if (depth == 0)
+                return s->outOfMemory ? SOLVER_UNKNOWN : SOLVER_LOST;
+            --depth;
+            continue;
+        }
+        const Step *step = &s->steps[frame->firstStep + frame->nextStep++];
+        SolverPosition child = frame->position;
+        makeStep(&child, step);
+        if (solverIsWon(&child)) {
+            writeLine(s, depth, step, line, maxLine, result);
+            return SOLVER_WON;
+        }
+        if (!remember(s, &child)) {
+            if (s->outOfMemory)
+                return SOLVER_UNKNOWN;
+            continue;
+        }
+        result->positions += 1;
+        if (s->maxPositions && ++s->positions >= s->maxPositions)
+            return SOLVER_UNKNOWN;
+        if (s->milliseconds && ++sinceClock == 1024) {
+            sinceClock = 0;
+            if (elapsed(s) >= s->milliseconds)
+                return SOLVER_UNKNOWN;
+        }
+        if (depth + 1 >= s->maxFrames)
+            return SOLVER_UNKNOWN;
+        const uint32_t first = frame->firstStep + frame->stepCount;
+        Frame *next = &s->frames[depth + 1];
+        next->position = child;
+        listSteps(s, &child, first, &count);
+        if (s->outOfMemory)
+            return SOLVER_UNKNOWN;
+        next->firstStep = first;
+        next->stepCount = (uint16_t)(count - first);
+        next->nextStep = 0;
+        ++depth;
+        if (depth + 1 > s->peakFrames)
+            s->peakFrames = depth + 1;
+        if (count > s->peakSteps)
+            s->peakSteps = count;
+    }
+}
+
+} // namespace
+
+void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32_t maxLine,
+               SolverResult *result)
+{
+    Search s;
+    memset(result, 0, sizeof *result);
+    result->verdict = SOLVER_UNKNOWN;
+    s.start = clock();
+    s.positions = 0;
+    if (!setUp(&s, budget.bytes))
+        return;
+    SolverPosition root;
+    solverReadTable(table, &root);
+    memset(s.rootIndex, 255, sizeof s.rootIndex);
+    for (int d = 0; d < root.deckCount; ++d)
+        s.rootIndex[root.deck[d]] = (uint8_t)d;
+    /* First the narrow search, with a third of the time and of the
+       positions: it finds most wins at once. Only the whole search can prove
+       a game lost. */
+    s.narrow = 1;
+    s.milliseconds = budget.milliseconds ? (budget.milliseconds + 2) / 3 : 0;
+    s.maxPositions = budget.positions ? (budget.positions + 2) / 3 : 0;
+    result->verdict = run(&s, &root, line, maxLine, result);
+    if (result->verdict != SOLVER_WON) {
+        const uint32_t narrowPeak = peakBytes(&s);
+        forget(&s);
+        s.narrow = 0;
+        s.milliseconds = budget.milliseconds;
+        s.maxPositions = budget.positions;
+        result->verdict = run(&s, &root, line, maxLine, result);
+        result->peakBytes = narrowPeak;
+    }
+    if (peakBytes(&s) > result->peakBytes)
+        result->peakBytes = peakBytes(&s);
+    result->milliseconds = elapsed(&s);
+    free(s.block);
+}

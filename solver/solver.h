@@ -1,0 +1,125 @@
+/* The solver: whether a game as the table stands can still be won, with
+   every rule as the game plays it, and a line of moves to the win. It reads
+   the game's records and never changes them.
+
+   Its moves are the game's own: the deck turned one card at a time (L) and
+   started over without limit; a run lifted (B) and dropped (B) by the run
+   and drop rules, the column's 15 cards included; the waste card lifted (Y)
+   and dropped or sent up (R); a column's top card sent up (R), each send
+   followed by every card that the game's auto-play then sends up by itself;
+   a foundation's top card taken back down onto a column.
+
+   Desktop and page only: the console's build compiles none of it. */
+#ifndef SOLVER_H
+#define SOLVER_H
+
+#include <stdint.h>
+
+#include "rules.h"
+
+/* A move as the player makes it. */
+enum {
+    SOLVER_TURN = 0,             /* L: the next deck card onto the waste */
+    SOLVER_RUN = 1,              /* rows row.. of column from onto column to */
+    SOLVER_WASTE_TO_COLUMN = 2,  /* the waste card onto column to */
+    SOLVER_WASTE_UP = 3,         /* the waste card to a foundation */
+    SOLVER_COLUMN_UP = 4,        /* the top card of column from to a foundation */
+    SOLVER_FOUNDATION_DOWN = 5   /* the top card of suit from's foundation (kind - 1) onto column to */
+};
+
+struct SolverMove {
+    uint8_t kind;
+    int8_t from;
+    int8_t row;
+    int8_t to;
+};
+
+/* A game in the solver's own terms: cards numbered (kind - 1) * 13 + rank,
+   the face-down cards of a column counted from its row 0, the foundations by
+   suit (the game's foundation places do not change what can be played), the
+   deck in its order and the waste as an index into it (-1: none shown). */
+struct SolverPosition {
+    uint8_t columns[7][15];
+    uint8_t columnCount[7];
+    uint8_t faceDown[7];
+    uint8_t height[4];
+    uint8_t deck[24];
+    uint8_t deckCount;
+    int8_t waste;
+};
+
+void solverReadTable(const Table *table, SolverPosition *position);
+
+/* Every move the game accepts in the position, at most `max` (SOLVER_MAX_MOVES
+   always holds them all). Returns their number. */
+enum { SOLVER_MAX_MOVES = 160 };
+uint16_t solverListMoves(const SolverPosition *position, SolverMove *moves, uint16_t max);
+
+/* Makes a move that solverListMoves gave, with the auto-play a send starts. */
+void solverApplyMove(SolverPosition *position, const SolverMove *move);
+
+/* 52 cards up. */
+uint8_t solverIsWon(const SolverPosition *position);
+
+enum {
+    SOLVER_WON = 0,     /* a line of moves wins */
+    SOLVER_LOST = 1,    /* no line wins: every position that can be reached was looked at */
+    SOLVER_UNKNOWN = 2  /* the budget ran out first */
+};
+
+/* The search stops with unknown at the first limit it reaches. A limit of
+   positions gives the same verdict on every run and every machine; a limit
+   of time does not. */
+struct SolverBudget {
+    uint32_t milliseconds; /* processor time; 0: no limit */
+    uint32_t bytes;        /* all the memory the search takes, set aside at its start */
+    uint32_t positions;    /* positions looked at, both searches together; 0: no limit */
+};
+
+struct SolverResult {
+    uint8_t verdict;
+    uint32_t lineLength;   /* moves in the line (won only) */
+    uint8_t lineComplete;  /* 0 when the line did not fit the space given */
+    uint32_t positions;    /* positions looked at */
+    uint32_t peakBytes;    /* memory the search used at most */
+    uint32_t milliseconds; /* processor time taken */
+};
+
+/* Solves the game as the records hold it. A carried hand changes no pile
+   (its cards still lie at their source), so it makes no difference here; the
+   cursor does not either, but the presses of a line start from it. The line
+   (moves from the position to 52 cards up) goes into `line`, at most
+   `maxLine` moves. */
+void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32_t maxLine,
+               SolverResult *result);
+
+/* The console's buttons, numbered as the joystick reports them. */
+enum {
+    SOLVER_PRESS_UP = 0,
+    SOLVER_PRESS_LEFT = 2,
+    SOLVER_PRESS_DOWN = 4,
+    SOLVER_PRESS_RIGHT = 6,
+    SOLVER_PRESS_L = 10,
+    SOLVER_PRESS_R = 11,
+    SOLVER_PRESS_B = 13,
+    SOLVER_PRESS_X = 14,
+    SOLVER_PRESS_Y = 15
+};
+
+/* The name of a button as the controls table gives it ("up", "L", ...). */
+const char *solverButtonName(uint8_t button);
+
+/* The presses (each a press and a release; a direction moves the cursor one
+   place) that play `line` from the game as the records hold it, the cursor
+   walked to each move's place by the game's own navigation: first X if a
+   hand is carried. Returns their number, or 0xFFFFFFFF when a move of the
+   line cannot be made or more than `maxPresses` would be needed. */
+uint32_t solverPresses(const Table *table, const Cursor *cursor, const SolverMove *line,
+                       uint32_t count, uint8_t *presses, uint32_t maxPresses);
+
+/* A move in words, as made from the position ("the 7 of clubs onto the 8 of
+   hearts", "turn the deck", "the 4 of diamonds up"). */
+void solverDescribeMove(const SolverPosition *position, const SolverMove *move, char *text,
+                        uint32_t size);
+
+#endif

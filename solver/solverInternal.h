@@ -1,0 +1,18 @@
+/* What the solver's own files share. */
+#ifndef SOLVER_INTERNAL_H
+#define SOLVER_INTERNAL_H
+
+#include <stdint.h>
+
+#include "solver.h"
+
+/* A card number is (kind - 1) * 13 + rank. */
+static inline int cardSuit(uint8_t card) { return card / 13; }
+static inline int cardRank(uint8_t card) { return card % 13; }
+/* kind / 3, as the game tells colours: 0 red, 1 black. */
+static inline int cardColour(uint8_t card) { return (card / 13 + 1) / 3; }
+
+int solverRunStart(const SolverPosition *position, int column);
+void solverAutoPlay(SolverPosition *position);
+
+#endif
