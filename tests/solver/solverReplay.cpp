@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dealNumber.h"
+#include "session.h"
 #include "input.h"
 #include "rules.h"
 #include "shell.h"
