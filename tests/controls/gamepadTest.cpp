@@ -61,7 +61,7 @@ std::vector<std::string> translateAll(const std::vector<SDL_Event> &events)
 {
     std::vector<std::string> out;
     for (SDL_Event event : events) {
-        translateGamepadEvent(&event);
+        EXPECT_EQ(1, translateGamepadEvent(&event)) << "the pad's event is taken";
         out.push_back(describe(event));
         SDL_Event queued;
         while (SDL_PollEvent(&queued)) {
