@@ -338,17 +338,21 @@ TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
 }
 
 // A game that cannot be kept says so in one line, and leaves no temporary
-// file behind: the state folder a file (no folder can be made in it), and
-// the saved game's place a folder (the finished file cannot be put there).
+// file behind: the state folder a file (the game's folder cannot be made in
+// it), the game's folder a file (no file can be made in it), and the saved
+// game's place a folder (the finished file cannot be put there).
 TEST_F(SavedGameTest, aGameThatCannotBeKeptSaysWhyInOneLine)
 {
     start();
-    fs::create_directories(state);
-    std::ofstream(state / "klondike").put('x');
-    StderrCapture noFolder;
-    keepGameInProgress();
-    EXPECT_EQ("klondike: the game in progress could not be kept: Not a directory\n", noFolder.end());
-    fs::remove(state / "klondike");
+    for (const fs::path &notAFolder : {state, state / "klondike"}) {
+        SCOPED_TRACE(notAFolder.string() + " a file");
+        fs::create_directories(notAFolder.parent_path());
+        std::ofstream(notAFolder).put('x');
+        StderrCapture noFolder;
+        keepGameInProgress();
+        EXPECT_EQ("klondike: the game in progress could not be kept: Not a directory\n", noFolder.end());
+        fs::remove(notAFolder);
+    }
 
     fs::create_directories(file / "inside");
     StderrCapture noPlace;
