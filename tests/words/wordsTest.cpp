@@ -345,6 +345,14 @@ TEST_F(WordsTest, EachStepToldFromTheTableBeforeAndAfter)
          },
          sendToFoundation, "sent up: ace of clubs; the waste: three of clubs",
          "sent up: ace of clubs from the waste; the waste: three of clubs, the stock empty"},
+        {"the deck's first card sent up, a club behind it", [] {
+             clearTable();
+             column(0, "KC");
+             deck("AH 5C", 1);
+             quietly(takeWasteCard);
+         },
+         sendToFoundation, "sent up: ace of hearts; the waste: empty",
+         "sent up: ace of hearts from the waste; the waste: empty, 1 in the stock"},
         {"the waste card dropped on a column", [] {
              clearTable();
              column(2, "7S");
