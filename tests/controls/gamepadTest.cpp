@@ -62,7 +62,7 @@ std::vector<std::string> translateAll(const std::vector<SDL_Event> &events)
 {
     std::vector<std::string> out;
     for (SDL_Event event : events) {
-        translateGamepadEvent(&event);
+        EXPECT_EQ(1, translateGamepadEvent(&event)) << "the pad's event is taken";
         out.push_back(describe(event));
         SDL_Event next;
         while (nextGamepadEvent(&next)) {

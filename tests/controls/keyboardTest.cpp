@@ -215,13 +215,14 @@ TEST_F(Keyboard, everyKeyOfTheReadmesControlsGivesItsButtonDownAndUp)
             EXPECT_EQ(SDL_NOEVENT, down.type);
             EXPECT_EQ(1, takeCommandKey(&up, 1, &command));
             EXPECT_EQ(SDL_NOEVENT, up.type);
+            EXPECT_EQ(COMMAND_NONE, command) << "the release commands nothing: no second undo";
             continue;
         }
         EXPECT_EQ(0, isCommand);
         EXPECT_EQ(COMMAND_NONE, c.command);
         EXPECT_EQ(0, takeCommandKey(&up, 1, &command));
-        translateKeyEvent(&down);
-        translateKeyEvent(&up);
+        EXPECT_EQ(1, translateKeyEvent(&down));
+        EXPECT_EQ(1, translateKeyEvent(&up));
         ++withButtons;
         EXPECT_EQ(down.type, SDL_JOYBUTTONDOWN);
         EXPECT_EQ(down.jbutton.button, c.button);

@@ -789,21 +789,26 @@ TEST_F(PointerPlay, anActionsPressesNeverWaitInSDLsQueue)
 // dropped as they arrive, so that they cannot fill SDL's queue.
 // A press that lifted nothing is no drag of what a key lifts meanwhile: the
 // run lifted by B while the button is held on the empty table stays carried
-// when the pointer is then moved and let go over another column.
+// when the pointer is then moved and let go over another column. So with
+// the button held where an empty column's first card would lie.
 TEST_F(PointerPlay, aPressThatLiftedNothingDragsNoHandAKeyLifts)
 {
-    lay(layoutA());
-    resetPointer();
-    printedBy([] { play(cardThen(1, 1, -1)); });
-    pointerClock += 1000;
-    fixedTicks.push_back(pointerClock);
-    printedBy([] {
-        pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, onTable().point())});
-        play(just(BUTTON_B));
-        pushAndDrain({mouseMotion(cardPoint(2, 1)), mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, cardPoint(2, 1))});
-    });
-    expectRunCarried(1);
-    EXPECT_EQ("", checkInvariants());
+    for (const Aim &pressed : {onTable(), onCard(5, 0)}) {
+        SCOPED_TRACE("pressed at " + std::to_string(pressed.point().x) + "," + std::to_string(pressed.point().y));
+        lay(layoutA());
+        resetPointer();
+        printedBy([] { play(cardThen(1, 1, -1)); });
+        pointerClock += 1000;
+        fixedTicks.push_back(pointerClock);
+        printedBy([&] {
+            pushAndDrain({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, pressed.point())});
+            play(just(BUTTON_B));
+            pushAndDrain(
+                {mouseMotion(cardPoint(2, 1)), mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, cardPoint(2, 1))});
+        });
+        expectRunCarried(1);
+        EXPECT_EQ("", checkInvariants());
+    }
 }
 
 TEST_F(PointerPlay, showsWhileTheMouseIsUsed)

@@ -274,34 +274,59 @@ TEST_F(SavedGameTest, aGameWithEveryStepUndoneIsGivenBackWithItsStepsToRedo)
 
 // A game at the edges of what a good file holds: the deck's last card
 // showing, a step that starts the deck over, the cursor over an empty
-// column at row 100.
+// column at row 100; one card left in the stock (its back beside the
+// waste), a face-down ace.
 TEST_F(SavedGameTest, aGameAtTheEdgesOfItsRecordsIsGivenBack)
 {
-    start();
-    Layout l;
-    for (int f = 0; f < 4; ++f)
-        for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
-            if (f < 3 || std::string("QK").find(rank[0]) == std::string::npos)
-                l.foundations[f].push_back(std::string(rank) + "SHCD"[f]);
-    l.columns[0] = {"KD"};
-    l.deck = {"QD"};
-    l.exactDeck = true;
-    l.deckPos = 0;
-    l.fillColumns = {};
-    l.cursorColumn = 3;
-    printedBy([&] { layTable(l); });
-    ASSERT_EQ(100, cursor.cursorRow);
-    ASSERT_EQ(0, table.showDeckBack) << "the last card shows: no back beside it";
-    tapButtons({BUTTON_L}); // the deck started over
-    ASSERT_EQ(1, undoableSteps());
-    const Table kept = table;
-    const Cursor keptCursor = cursor;
-    keepGameInProgress();
-    printedBy([] { runCommand(COMMAND_DEAL, 99); });
-    EXPECT_EQ("", start());
-    EXPECT_TRUE(sameLayout(kept, table));
-    EXPECT_EQ(0, std::memcmp(&keptCursor, &cursor, sizeof cursor));
-    EXPECT_EQ(1, undoableSteps());
+    // Laid in a new game, turned once, kept, dealt over, and given back as it was.
+    auto keptAndGivenBack = [this](const Layout &l, const std::function<void()> &laid) {
+        fs::remove(file);
+        start();
+        printedBy([&] { layTable(l); });
+        laid();
+        tapButtons({BUTTON_L});
+        ASSERT_EQ(1, undoableSteps());
+        const Table kept = table;
+        const Cursor keptCursor = cursor;
+        keepGameInProgress();
+        printedBy([] { runCommand(COMMAND_DEAL, 99); });
+        EXPECT_EQ("", start());
+        EXPECT_TRUE(sameLayout(kept, table));
+        EXPECT_EQ(0, std::memcmp(&keptCursor, &cursor, sizeof cursor));
+        EXPECT_EQ(1, undoableSteps());
+    };
+    {
+        SCOPED_TRACE("the deck's last card showing, the cursor over an empty column");
+        Layout l;
+        for (int f = 0; f < 4; ++f)
+            for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
+                if (f < 3 || std::string("QK").find(rank[0]) == std::string::npos)
+                    l.foundations[f].push_back(std::string(rank) + "SHCD"[f]);
+        l.columns[0] = {"KD"};
+        l.deck = {"QD"};
+        l.exactDeck = true;
+        l.deckPos = 0;
+        l.fillColumns = {};
+        l.cursorColumn = 3;
+        keptAndGivenBack(l, [] {
+            ASSERT_EQ(100, cursor.cursorRow);
+            ASSERT_EQ(0, table.showDeckBack) << "the last card shows: no back beside it";
+        }); // the deck started over
+    }
+    {
+        SCOPED_TRACE("one card left in the stock, a face-down ace");
+        Layout l;
+        for (int f = 0; f < 3; ++f)
+            for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
+                l.foundations[f].push_back(std::string(rank) + "SHC"[f]);
+        l.columns[0] = {"#AD", "KD"};
+        l.deck = {"2D", "3D", "4D", "5D", "6D", "7D", "8D", "9D", "TD", "JD", "QD"};
+        l.exactDeck = true;
+        l.deckPos = 9;
+        l.fillColumns = {};
+        keptAndGivenBack(l, [] { ASSERT_EQ(1, table.showDeckBack) << "one card left: its back shows"; });
+        // (the last card turned)
+    }
 }
 
 TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
@@ -323,6 +348,36 @@ TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
     ASSERT_TRUE(savedGamePath(path, sizeof path));
     EXPECT_EQ((state / ".local/state/klondike/saved-game").string(), path);
     setenv("HOME", home.c_str(), 1);
+}
+
+// A game that cannot be kept says so in one line, and leaves no temporary
+// file behind: the state folder a file (the game's folder cannot be made in
+// it), the game's folder a file (no file can be made in it), and the saved
+// game's place a folder (the finished file cannot be put there).
+TEST_F(SavedGameTest, aGameThatCannotBeKeptSaysWhyInOneLine)
+{
+    start();
+    for (const fs::path &notAFolder : {state, state / "klondike"}) {
+        SCOPED_TRACE(notAFolder.string() + " a file");
+        fs::create_directories(notAFolder.parent_path());
+        std::ofstream(notAFolder).put('x');
+        StderrCapture noFolder;
+        keepGameInProgress();
+        EXPECT_EQ("klondike: the game in progress could not be kept: Not a directory\n", noFolder.end());
+        fs::remove(notAFolder);
+    }
+
+    fs::create_directories(file / "inside");
+    StderrCapture noPlace;
+    keepGameInProgress();
+    EXPECT_EQ("klondike: the game in progress could not be kept in " + file.string() + ": Is a directory\n",
+              noPlace.end());
+    int entries = 0;
+    for (const auto &entry : fs::directory_iterator(file.parent_path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(1, entries) << "the temporary file is removed";
 }
 
 TEST_F(SavedGameTest, aWonGameIsNotGivenBackAndItsFileIsRemoved)

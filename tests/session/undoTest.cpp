@@ -311,6 +311,7 @@ TEST_F(Undo, aNewStepDropsWhatCouldBeRedoneAndANewDealDropsBoth)
     ASSERT_EQ(1, redoableSteps());
     steps({BUTTON_L});
     EXPECT_EQ(0, redoableSteps());
+    EXPECT_EQ(nullptr, redoableStep(0)) << "no step past the last is offered";
     EXPECT_EQ(2, undoableSteps());
     const Snapshot now = Snapshot::now();
     typeKey(SDLK_u, KMOD_LSHIFT);

@@ -290,6 +290,14 @@ TEST_F(WordsTest, EachStepToldFromTheTableBeforeAndAfter)
          "dropped on the seven of clubs; the four of hearts turned up",
          "dropped six of diamonds and five of spades from column 2 on the seven of clubs in column 5; the four of "
          "hearts turned up in column 2, no cards face down"},
+        {"a drop onto a column whose slot past its top holds a face-down card, as a game given back may", [] {
+             dropTable();
+             table.columns[4][1] = faceDown(KIND_CLUB, 2);
+             liftAt(1, 1);
+         },
+         [] { dropOn(4); }, "dropped on the seven of clubs; the four of hearts turned up",
+         "dropped six of diamonds and five of spades from column 2 on the seven of clubs in column 5; the four of "
+         "hearts turned up in column 2, no cards face down"},
         {"the whole step from before the lift", [] { dropTable(); },
          [] {
              liftOrDrop();
@@ -310,6 +318,16 @@ TEST_F(WordsTest, EachStepToldFromTheTableBeforeAndAfter)
          sendToFoundation, "sent up: ace of hearts, two of hearts; the nine of spades turned up",
          "sent up: ace of hearts from column 1, two of hearts from column 2; the nine of spades turned up in column "
          "2, no cards face down"},
+        {"the auto-play's cards by rank, whatever their foundations", [] {
+             clearTable();
+             foundation(0, "AS 2S");
+             column(0, "AH");
+             column(1, "3S");
+             column(2, "2H");
+             at(0, 0);
+         },
+         sendToFoundation, "sent up: ace of hearts, two of hearts, three of spades",
+         "sent up: ace of hearts from column 1, two of hearts from column 3, three of spades from column 2"},
         {"the player's card first, then the auto-play", [] {
              clearTable();
              foundation(0, "AH");
@@ -327,6 +345,14 @@ TEST_F(WordsTest, EachStepToldFromTheTableBeforeAndAfter)
          },
          sendToFoundation, "sent up: ace of clubs; the waste: three of clubs",
          "sent up: ace of clubs from the waste; the waste: three of clubs, the stock empty"},
+        {"the deck's first card sent up, a club behind it", [] {
+             clearTable();
+             column(0, "KC");
+             deck("AH 5C", 1);
+             quietly(takeWasteCard);
+         },
+         sendToFoundation, "sent up: ace of hearts; the waste: empty",
+         "sent up: ace of hearts from the waste; the waste: empty, 1 in the stock"},
         {"the waste card dropped on a column", [] {
              clearTable();
              column(2, "7S");
@@ -336,6 +362,14 @@ TEST_F(WordsTest, EachStepToldFromTheTableBeforeAndAfter)
          [] { dropOn(2); }, "dropped on the seven of spades; the waste: nine of diamonds",
          "dropped six of hearts from the waste on the seven of spades in column 3; the waste: nine of diamonds, 1 "
          "in the stock"},
+        {"the deck's first card dropped, a club behind it", [] {
+             clearTable();
+             column(2, "7S");
+             deck("6H 9C", 1);
+             quietly(takeWasteCard);
+         },
+         [] { dropOn(2); }, "dropped on the seven of spades; the waste: empty",
+         "dropped six of hearts from the waste on the seven of spades in column 3; the waste: empty, 1 in the stock"},
         {"a card taken down from a foundation", [] {
              clearTable();
              foundation(1, "AS 2S 3S");
@@ -354,6 +388,9 @@ TEST_F(WordsTest, EachStepToldFromTheTableBeforeAndAfter)
         {"a cancel", [] { dropTable(); liftAt(1, 1); over(4); }, cancelHand,
          "put back; column 2: six of diamonds, a run of two to the five of spades",
          "put back; column 2: six of diamonds, a run of two to the five of spades"},
+        {"a single card put back", [] { dropTable(); liftAt(0, 1); over(4); }, cancelHand,
+         "put back; column 1: queen of spades, on a run of two from the king of hearts",
+         "put back; column 1: queen of spades, on a run of two from the king of hearts"},
         {"a lift", [] { dropTable(); }, liftOrDrop,
          "carrying six of diamonds and five of spades; column 2, five of spades, where they came from",
          "carrying six of diamonds and five of spades from column 2; column 2, five of spades, where they came "
@@ -381,6 +418,8 @@ TEST_F(WordsTest, ACursorMoveSaysWhatChanged)
     struct Case { const char *what; std::function<void()> lay; int direction; const char *words; };
     const Case cases[] = {
         {"down a column: the card alone", [] { runTable(); at(2, 3); }, BUTTON_DOWN, "seven of spades"},
+        {"down from a column's first card", [] { clearTable(); column(1, "9H 8S"); at(1, 0); }, BUTTON_DOWN,
+         "eight of spades"},
         {"up onto a run's first card", [] { runTable(); at(2, 3); }, BUTTON_UP,
          "nine of clubs, a run of three to the seven of spades"},
         {"up onto a face-down card", [] { runTable(); at(2, 2); }, BUTTON_UP, "face-down card 2 of 2"},
@@ -443,6 +482,9 @@ TEST_F(WordsTest, TheWholeTableColumnByColumn)
               "7: empty.",
               std::string(text));
     clearTable();
+    wordsOfTable(table, WORDS_SHORT, text, sizeof text);
+    EXPECT_NE(std::string::npos, std::string(text).find("foundations: all empty")) << text;
+    deck("5C QH", 1);
     wordsOfTable(table, WORDS_SHORT, text, sizeof text);
     EXPECT_NE(std::string::npos, std::string(text).find("foundations: all empty")) << text;
 }
