@@ -121,7 +121,7 @@ static void loadSavedGame()
     const int found = readSavedGame(saveBytes, &size, &problem);
     if (found == 0)
         return;
-    if (found > 0)
+    if (found == 1)
         problem = checkSavedGame(saveBytes, size);
     if (problem) {
         char path[4096];

@@ -58,10 +58,10 @@ static size_t finish(const Phrase &p)
 
 /* ---- Cards ---- */
 
-static const char *const RANK_NAMES[13] = {"ace", "two", "three", "four", "five", "six", "seven",
+static const char *const RANK_NAMES[] = {"ace", "two", "three", "four", "five", "six", "seven",
                                           "eight", "nine", "ten", "jack", "queen", "king"};
 /* by kind: hearts and diamonds are red, spades and clubs black */
-static const char *const SUIT_NAMES[5] = {"", "hearts", "diamonds", "spades", "clubs"};
+static const char *const SUIT_NAMES[] = {"", "hearts", "diamonds", "spades", "clubs"};
 
 static uint8_t isFaceDown(Card card)
 {
@@ -103,8 +103,8 @@ size_t wordsOfCard(Card card, char *out, size_t size)
 
 size_t symbolOfCard(Card card, char *out, size_t size)
 {
-    static const char *const ranks[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-    static const char *const suits[5] = {"", "\xe2\x99\xa5", "\xe2\x99\xa6", "\xe2\x99\xa0", "\xe2\x99\xa3"};
+    static const char *const ranks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+    static const char *const suits[] = {"", "\xe2\x99\xa5", "\xe2\x99\xa6", "\xe2\x99\xa0", "\xe2\x99\xa3"};
     Phrase p = startPhrase(out, size);
     if (!isCard(card) || isFaceDown(card)) {
         say(p, "?");
