@@ -25,17 +25,6 @@
 
 namespace {
 
-SDL_Event keyEvent(Uint8 type, SDLKey key)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    return event;
-}
-
 SDL_Event padHat(int value)
 {
     SDL_Event event;

@@ -158,17 +158,6 @@ std::vector<KeyCase> readmeControls()
     return cases;
 }
 
-SDL_Event keyEvent(Uint8 type, SDLKey key)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    return event;
-}
-
 // What the translation makes of one key event.
 SDL_Event translated(Uint8 type, SDLKey key)
 {

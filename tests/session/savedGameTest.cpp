@@ -229,14 +229,7 @@ TEST_F(SavedGameTest, isGivenBackAsItWasWithItsStepsUnlessANumberIsAskedFor)
     EXPECT_EQ(2u, movesMade());
 
     // Ctrl+R deals the game afresh, not the kept game again
-    SDL_Event down, up;
-    std::memset(&down, 0, sizeof down);
-    down.type = down.key.type = SDL_KEYDOWN;
-    down.key.keysym.sym = SDLK_r;
-    down.key.keysym.mod = KMOD_LCTRL;
-    up = down;
-    up.type = up.key.type = SDL_KEYUP;
-    printedBy([&] { pushAndDrain({down, up}); });
+    printedBy([] { pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_r, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_r, KMOD_LCTRL)}); });
     EXPECT_EQ(1234u, currentDeal());
     EXPECT_TRUE(sameLayout(dealt, table)) << "Ctrl+R did not deal the game afresh";
     EXPECT_EQ(0, undoableSteps() + redoableSteps());
@@ -677,14 +670,7 @@ TEST_F(SavedGameTest, theDealAskedForIsDealtAndRestartDealsItAgainWithItsNumberI
     EXPECT_STREQ("Klondike \xe2\x80\x94 deal 26", title);
 
     tapButtons({BUTTON_L, BUTTON_L});
-    SDL_Event down, up;
-    std::memset(&down, 0, sizeof down);
-    down.type = down.key.type = SDL_KEYDOWN;
-    down.key.keysym.sym = SDLK_r;
-    down.key.keysym.mod = KMOD_LCTRL;
-    up = down;
-    up.type = up.key.type = SDL_KEYUP;
-    printedBy([&] { pushAndDrain({down, up}); });
+    printedBy([] { pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_r, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_r, KMOD_LCTRL)}); });
     EXPECT_EQ(26u, currentDeal());
     EXPECT_EQ(0, std::memcmp(&dealt, &table, sizeof table));
     EXPECT_EQ(0, undoableSteps());

@@ -17,22 +17,10 @@
 
 namespace {
 
-SDL_Event key(Uint8 type, SDLKey sym, int mod)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = (SDLMod)mod;
-    return event;
-}
-
 // A key pressed and released, with the modifiers held.
 void typeKey(SDLKey sym, int mod = 0)
 {
-    printedBy([&] { pushAndDrain({key(SDL_KEYDOWN, sym, mod), key(SDL_KEYUP, sym, mod)}); });
+    printedBy([&] { pushAndDrain({keyEvent(SDL_KEYDOWN, sym, mod), keyEvent(SDL_KEYUP, sym, mod)}); });
 }
 
 std::vector<uint16_t> screenPixels()
@@ -276,7 +264,7 @@ TEST_F(Undo, aKeyPressedDuringASlideUndoesTheStepOnceItHasEnded)
             return;
         pushed = 1;
         foundationAtPush = table.foundationCount[0];
-        SDL_Event down = key(SDL_KEYDOWN, SDLK_u, 0), up = key(SDL_KEYUP, SDLK_u, 0);
+        SDL_Event down = keyEvent(SDL_KEYDOWN, SDLK_u, 0), up = keyEvent(SDL_KEYUP, SDLK_u, 0);
         SDL_PushEvent(&down);
         SDL_PushEvent(&up);
     };
@@ -384,10 +372,10 @@ TEST_F(Undo, aCommandKeyIsNeverAConsoleButton)
         l.columns[0] = {"2H"};
         layFresh(l);
         const Snapshot before = Snapshot::now();
-        printedBy([&] { pushAndDrain({key(SDL_KEYDOWN, k.sym, k.mod)}); });
+        printedBy([&] { pushAndDrain({keyEvent(SDL_KEYDOWN, k.sym, k.mod)}); });
         EXPECT_EQ(0, std::memcmp(&none, &buttons, sizeof buttons)) << "key " << k.sym << " held a button";
         // the key let go after Ctrl
-        printedBy([&] { pushAndDrain({key(SDL_KEYUP, k.sym, 0)}); });
+        printedBy([&] { pushAndDrain({keyEvent(SDL_KEYUP, k.sym, 0)}); });
         EXPECT_EQ(0, std::memcmp(&none, &buttons, sizeof buttons)) << "key " << k.sym << " let a button go";
         if (k.sym == SDLK_y) {
             EXPECT_EQ("", against(before)) << "Ctrl+Y with nothing to redo";
@@ -398,9 +386,9 @@ TEST_F(Undo, aCommandKeyIsNeverAConsoleButton)
     }
     layFresh(Layout());
     // a plain y is still Y
-    pushAndDrain({key(SDL_KEYDOWN, SDLK_y, 0)});
+    pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_y, 0)});
     EXPECT_EQ(1, buttons.heldY);
-    printedBy([] { pushAndDrain({key(SDL_KEYUP, SDLK_y, 0)}); });
+    printedBy([] { pushAndDrain({keyEvent(SDL_KEYUP, SDLK_y, 0)}); });
 }
 
 } // namespace

@@ -228,6 +228,18 @@ SDL_Event buttonEvent(EventType type, int button)
     return event;
 }
 
+SDL_Event keyEvent(EventType type, SDLKey key, int mod)
+{
+    SDL_Event event;
+    SDL_memset(&event, 0, sizeof event);
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = (SDLMod)mod;
+    return event;
+}
+
 SDL_Event mouseButtonEvent(EventType type, int button, int x, int y)
 {
     SDL_Event event;

@@ -72,6 +72,8 @@ SDL_Event buttonEvent(EventType type, int button);
 // Mouse events at a point of the table (in its 320x240 pixels).
 SDL_Event mouseButtonEvent(EventType type, int button, int x, int y);
 SDL_Event mouseMotionEvent(int x, int y);
+// A key's press or release, with the modifiers held.
+SDL_Event keyEvent(EventType type, SDLKey key, int mod = 0);
 void pushAndDrain(const std::vector<SDL_Event> &events);
 void press(int button);    // down, then drain
 void release(int button);  // up, then drain

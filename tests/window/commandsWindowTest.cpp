@@ -24,18 +24,11 @@
 
 namespace {
 
-SDL_Event key(Uint8 type, SDLKey sym, int mod)
-{
-    SDL_Event event = keyEvent(type, sym);
-    event.key.keysym.mod = (SDLMod)mod;
-    return event;
-}
-
 // The same keys here, under the dummy driver.
 void typeHere(SDLKey sym, int mod = 0)
 {
     StdoutCapture quiet;
-    pushAndDrain({key(SDL_KEYDOWN, sym, mod), key(SDL_KEYUP, sym, mod)});
+    pushAndDrain({keyEvent(SDL_KEYDOWN, sym, mod), keyEvent(SDL_KEYUP, sym, mod)});
 }
 
 // The window's title as the X server has it (its UTF-8 name), waiting up to

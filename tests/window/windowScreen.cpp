@@ -152,16 +152,6 @@ std::string GameWindow::at(const Frame &frame, int x, int y) const
 
 bool GameWindow::close() const { return sendCloseRequest(display.c_str(), std::stoul(id)); }
 
-SDL_Event keyEvent(Uint8 type, SDLKey key)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.key.type = type;
-    event.key.keysym.sym = key;
-    return event;
-}
-
 std::string savedShot(const std::string &name)
 {
     return std::string(KLONDIKE_BINARY_DIR) + "/window-" + name + ".png";

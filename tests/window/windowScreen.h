@@ -62,7 +62,6 @@ struct GameWindow {
     bool close() const;
 };
 
-SDL_Event keyEvent(Uint8 type, SDLKey key);
 
 // Where a test keeps a screenshot: BUILD/window-NAME.png.
 std::string savedShot(const std::string &name);
