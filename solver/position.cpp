@@ -42,9 +42,7 @@ static uint8_t fitsUp(const SolverPosition *p, uint8_t card)
     return cardRank(card) == p->height[cardSuit(card)];
 }
 
-/* Whether a hand of `count` cards starting with `first` may be dropped on
-   column `to` (the drop rules; the source column is checked by the caller). */
-static uint8_t fitsColumn(const SolverPosition *p, uint8_t first, int count, int to)
+uint8_t fitsColumn(const SolverPosition *p, uint8_t first, int count, int to)
 {
     const int n = p->columnCount[to];
     if (n == 0)

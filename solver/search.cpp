@@ -166,17 +166,6 @@ uint8_t fitsUp(const SolverPosition *p, uint8_t card)
     return cardRank(card) == p->height[cardSuit(card)];
 }
 
-uint8_t fitsColumn(const SolverPosition *p, uint8_t first, int count, int to)
-{
-    const int n = p->columnCount[to];
-    if (n == 0)
-        return cardRank(first) == 12;
-    if (n + count > 15)
-        return 0;
-    const uint8_t top = p->columns[to][n - 1];
-    return cardRank(top) == cardRank(first) + 1 && cardColour(top) != cardColour(first);
-}
-
 /* A send from column c, and the same send with each waste card that the
    auto-play would then take as well. */
 void addSends(Search *s, const SolverPosition *p, int c, uint32_t *count)

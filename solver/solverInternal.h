@@ -13,6 +13,11 @@ static inline int cardRank(uint8_t card) { return card % 13; }
 static inline int cardColour(uint8_t card) { return (card / 13 + 1) / 3; }
 
 int solverRunStart(const SolverPosition *position, int column);
+
+/* Whether a hand of `count` cards starting with `first` may be dropped on
+   column `to` (the drop rules, the 15-card column; the source column is
+   checked by the caller). */
+uint8_t fitsColumn(const SolverPosition *p, uint8_t first, int count, int to);
 void solverAutoPlay(SolverPosition *position);
 
 #endif

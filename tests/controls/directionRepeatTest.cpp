@@ -25,27 +25,6 @@
 
 namespace {
 
-SDL_Event padHat(int value)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_JOYHATMOTION;
-    event.jhat.type = SDL_JOYHATMOTION;
-    event.jhat.value = (Uint8)value;
-    return event;
-}
-
-SDL_Event padAxis(int axis, int value)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_JOYAXISMOTION;
-    event.jaxis.type = SDL_JOYAXISMOTION;
-    event.jaxis.axis = (Uint8)axis;
-    event.jaxis.value = (Sint16)value;
-    return event;
-}
-
 // How a source presses and lets go of the right direction.
 struct Source {
     const char *name;

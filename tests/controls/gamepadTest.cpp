@@ -19,30 +19,6 @@ SDL_Event padButton(Uint8 type, int number)
     return event;
 }
 
-SDL_Event padAxis(int axis, int value)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_JOYAXISMOTION;
-    event.jaxis.type = SDL_JOYAXISMOTION;
-    event.jaxis.which = 0;
-    event.jaxis.axis = (Uint8)axis;
-    event.jaxis.value = (Sint16)value;
-    return event;
-}
-
-SDL_Event padHat(int value)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_JOYHATMOTION;
-    event.jhat.type = SDL_JOYHATMOTION;
-    event.jhat.which = 0;
-    event.jhat.hat = 0;
-    event.jhat.value = (Uint8)value;
-    return event;
-}
-
 // One console event as text: "down 6", "up 2", or "none".
 std::string describe(const SDL_Event &event)
 {

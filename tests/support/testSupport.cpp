@@ -228,6 +228,30 @@ SDL_Event buttonEvent(EventType type, int button)
     return event;
 }
 
+SDL_Event padAxis(int axis, int value)
+{
+    SDL_Event event;
+    SDL_memset(&event, 0, sizeof event);
+    event.type = SDL_JOYAXISMOTION;
+    event.jaxis.type = SDL_JOYAXISMOTION;
+    event.jaxis.which = 0;
+    event.jaxis.axis = (Uint8)axis;
+    event.jaxis.value = (Sint16)value;
+    return event;
+}
+
+SDL_Event padHat(int value)
+{
+    SDL_Event event;
+    SDL_memset(&event, 0, sizeof event);
+    event.type = SDL_JOYHATMOTION;
+    event.jhat.type = SDL_JOYHATMOTION;
+    event.jhat.which = 0;
+    event.jhat.hat = 0;
+    event.jhat.value = (Uint8)value;
+    return event;
+}
+
 SDL_Event keyEvent(EventType type, SDLKey key, int mod)
 {
     SDL_Event event;

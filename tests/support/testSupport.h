@@ -72,6 +72,9 @@ SDL_Event buttonEvent(EventType type, int button);
 // Mouse events at a point of the table (in its 320x240 pixels).
 SDL_Event mouseButtonEvent(EventType type, int button, int x, int y);
 SDL_Event mouseMotionEvent(int x, int y);
+// A gamepad's stick axis and hat, from joystick 0.
+SDL_Event padAxis(int axis, int value);
+SDL_Event padHat(int value);
 // A key's press or release, with the modifiers held.
 SDL_Event keyEvent(EventType type, SDLKey key, int mod = 0);
 void pushAndDrain(const std::vector<SDL_Event> &events);
