@@ -1,4 +1,4 @@
-// The browser half of the web platform layer, run before the game starts.
+// The page's input before the game's SDL sees it, run before the game starts.
 //
 // Keys reach the game as the desktop's SDL reports them. The browser's SDL
 // takes a key from its legacy keyCode alone, which differs from the desktop
