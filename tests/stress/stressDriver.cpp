@@ -96,7 +96,7 @@ Uint32 pointerTime = 0;
 
 // A key of the desktop keyboard, which the desktop's host may turn into a
 // button of the console.
-SDL_Event keyEvent(EventType type, int key)
+SDL_Event mashedKey(EventType type, int key)
 {
     SDL_Event e = otherEvent(type);
     e.key.keysym.sym = (SDLKey)key;
@@ -332,7 +332,7 @@ private:
             // a key: letters, Return, Escape, Tab, the arrows and the keypad
             const int low = in.next();
             const int key = low + ((in.next() & 1) ? 256 : 0);
-            one(keyEvent(b == 144 ? SDL_KEYDOWN : SDL_KEYUP, key));
+            one(mashedKey(b == 144 ? SDL_KEYDOWN : SDL_KEYUP, key));
         } else if (b < 160) {
             one(other(OTHER_TYPES[b - 144]));
         } else if (b < 192) {
