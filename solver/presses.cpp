@@ -1,10 +1,12 @@
 /* A line of moves as the console's button presses. The table, the cursor
-   and the step are followed press by press with the game's own rules of
-   movement and play, written again here over a copy of the records (the
-   game's own functions draw as they go); the line's proof plays the presses
-   through the game itself. */
+   and the step are followed press by press over a copy of the records: the
+   cursor with the game's own rules (run on the copy), the moves with the
+   game's rules written again here (the game's own moves draw and print as
+   they go); the line's proof plays the presses through the game itself. */
 #include <string.h>
 
+#include "cursor.h"
+#include "input.h"
 #include "solver.h"
 #include "solverInternal.h"
 
@@ -16,93 +18,27 @@ struct Model {
     int8_t dx;
 };
 
-void takeColumn(Model *m, int column)
+/* The game's own cursor rules (cursor.h), run on the model: the game's
+   records hold the model while a rule runs, and are given back after. The
+   rules only move the cursor; they neither draw nor print. */
+void onGameRecords(Model *m, void (*rule)(int8_t), int place)
 {
-    const int count = m->t.columnCount[column];
-    m->c.cursorColumn = (int16_t)column;
-    if (m->c.cursorRow > count - 1)
-        m->c.cursorRow = (int16_t)(count - 1);
-    if (m->c.cursorRow < 0)
-        m->c.cursorRow = 0;
+    const Table savedTable = table;
+    const Cursor savedCursor = cursor;
+    const int8_t savedDx = buttons.dx;
+    table = m->t;
+    cursor = m->c;
+    buttons.dx = m->dx;
+    rule((int8_t)place);
+    m->c = cursor;
+    table = savedTable;
+    cursor = savedCursor;
+    buttons.dx = savedDx;
 }
 
-void selectColumn(Model *m, int column)
-{
-    if (column < 0)
-        column = 6;
-    if (column > 6)
-        column = 0;
-    if (m->t.holding) {
-        m->c.cursorColumn = (int16_t)column;
-        return;
-    }
-    if (m->t.columnCount[column] > 0) {
-        takeColumn(m, column);
-        return;
-    }
-    if (m->dx != -1 && m->dx != 1)
-        return;
-    for (int k = 0; k < 7; ++k) {
-        if (m->dx == -1)
-            column = column == 0 ? 6 : column - 1;
-        else
-            column = column == 6 ? 0 : column + 1;
-        if (m->t.columnCount[column] > 0) {
-            takeColumn(m, column);
-            return;
-        }
-    }
-}
-
-void relocateCursor(Model *m, int column)
-{
-    m->c.cursorRow = 100;
-    if (m->t.columnCount[column] > 0) {
-        selectColumn(m, column);
-        return;
-    }
-    for (int d = 1; d <= 6; ++d) {
-        if (column - d >= 0 && m->t.columnCount[column - d] > 0) {
-            selectColumn(m, column - d);
-            return;
-        }
-        if (column + d <= 6 && m->t.columnCount[column + d] > 0) {
-            selectColumn(m, column + d);
-            return;
-        }
-    }
-}
-
-void selectFoundation(Model *m, int foundation)
-{
-    const uint8_t *count = m->t.foundationCount;
-    if (!count[0] && !count[1] && !count[2] && !count[3]) {
-        m->c.cursorRow = 0;
-        m->c.moveArea = AREA_COLUMNS;
-        return;
-    }
-    if (foundation < 0)
-        foundation = 0;
-    if (foundation > 3)
-        foundation = 3;
-    if (count[foundation] > 0) {
-        m->c.foundationCursor = (int16_t)foundation;
-        return;
-    }
-    if (m->dx == -1 && foundation > 0) {
-        for (int f = foundation; f >= 0; --f)
-            if (count[f] > 0) {
-                m->c.foundationCursor = (int16_t)f;
-                return;
-            }
-    } else if (m->dx == 1 && foundation < 3) {
-        for (int f = foundation; f <= 3; ++f)
-            if (count[f] > 0) {
-                m->c.foundationCursor = (int16_t)f;
-                return;
-            }
-    }
-}
+void selectColumn(Model *m, int column) { onGameRecords(m, ::selectColumn, column); }
+void relocateCursor(Model *m, int column) { onGameRecords(m, ::relocateCursor, column); }
+void selectFoundation(Model *m, int foundation) { onGameRecords(m, ::selectFoundation, foundation); }
 
 /* One pass of the frame update with one direction held. */
 void stepCursor(Model *m, int dx, int dy)
