@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         std::fprintf(stderr, "fuzz: SDL start-up failed\n");
         std::abort();
     }
+    // nothing here reads the SDL calls' digest: its pixels would be most
+    // of a run's time
+    digestSkipsPixels = true;
     return 0;
 }
 

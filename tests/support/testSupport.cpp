@@ -33,7 +33,6 @@ uint64_t sdlCallDigest = 14695981039346656037ull;
 bool digestSkipsPixels = false;
 unsigned long sdlCallCount = 0;
 
-#ifndef KLONDIKE_NO_CALL_DIGEST
 static void digest(uint64_t value)
 {
     for (int i = 0; i < 8; ++i) {
@@ -55,12 +54,6 @@ static void digestPixels(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
             digest(pixel);
         }
 }
-#else
-// The fuzz target reads no digest, and the pixels' would cost it most of
-// its time.
-static void digest(uint64_t) {}
-static void digestPixels(SDL_Surface *, Sint32, Sint32, Uint32, Uint32) {}
-#endif
 
 void __wrap_SDL_Delay(Uint32 ms)
 {
