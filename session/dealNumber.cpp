@@ -43,6 +43,11 @@ uint32_t currentDeal()
     return dealNumber;
 }
 
+void resumeDeal(uint32_t number)
+{
+    dealNumber = number;
+}
+
 uint8_t takeDealMade()
 {
     const uint8_t made = dealMade;

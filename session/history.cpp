@@ -20,7 +20,9 @@ void clearHistory()
     redoable = 0;
 }
 
-void recordStep(const Moment &before, const Moment &after)
+/* The next step's place, past the undoable ones; the oldest is forgotten
+   when every place is taken. */
+static HistoryStep *newStep()
 {
     redoable = 0;
     if (undoable == HISTORY_STEPS) {
@@ -28,9 +30,37 @@ void recordStep(const Moment &before, const Moment &after)
         undoable -= 1;
     }
     HistoryStep *step = stepAt(undoable);
+    undoable += 1;
+    return step;
+}
+
+void recordStep(const Moment &before, const Moment &after)
+{
+    HistoryStep *step = newStep();
     step->before = before;
     step->after = after;
-    undoable += 1;
+    step->dealt = 0;
+    const GameMark none = { 0, 0, 0 };
+    step->from = none;
+    step->to = none;
+}
+
+void recordDeal(const Moment &before, const GameMark &from, const Moment &after, const GameMark &to)
+{
+    HistoryStep *step = newStep();
+    step->before = before;
+    step->after = after;
+    step->dealt = 1;
+    step->from = from;
+    step->to = to;
+}
+
+uint16_t undoableMoves()
+{
+    uint16_t count = 0;
+    while (count < undoable && !stepAt((uint16_t)(undoable - 1 - count))->dealt)
+        count += 1;
+    return count;
 }
 
 uint16_t undoableSteps()
@@ -53,7 +83,7 @@ const HistoryStep *redoableStep(uint16_t ahead)
     return ahead < redoable ? stepAt((uint16_t)(undoable + ahead)) : 0;
 }
 
-const HistoryStep *stepBack()
+HistoryStep *stepBack()
 {
     if (undoable == 0)
         return 0;
@@ -62,11 +92,11 @@ const HistoryStep *stepBack()
     return stepAt(undoable);
 }
 
-const HistoryStep *stepAhead()
+HistoryStep *stepAhead()
 {
     if (redoable == 0)
         return 0;
-    const HistoryStep *step = stepAt(undoable);
+    HistoryStep *step = stepAt(undoable);
     undoable += 1;
     redoable -= 1;
     return step;

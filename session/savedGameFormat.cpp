@@ -1,14 +1,18 @@
 /* The file, all numbers little-endian:
 
      bytes 0..7    "KLONDIKE"
-     8..9          the format's version, 1
+     8..9          the format's version, 2 (1: the same without the deals)
      10..13        the deal number
      14..17        the moves (the steps that stand)
      18..21        the seconds played so far
      22..23        the steps that can be undone
      24..25        the steps that can be redone
      26..          the table and cursor now, then each step, the oldest
-                   first: the moment it began, the moment it left
+                   first: the moment it began, the moment it left, then
+                   whether it is a new deal (0 or 1), the game it left (its
+                   deal, moves, seconds) and the game it dealt (its deal,
+                   seconds); 20 zero bytes for a move. Version 1's steps
+                   are their two moments alone.
 
    A moment: the columns (7 x 15 cards of kind and num), their counts, the
    foundations (4 x 13 cards), their counts, the deck (24 cards), its count,
@@ -19,7 +23,8 @@
 #include "session.h"
 
 static const char MAGIC[8] = { 'K', 'L', 'O', 'N', 'D', 'I', 'K', 'E' };
-static const uint16_t VERSION = 1;
+static const uint16_t VERSION = 2;
+static const uint16_t VERSION_WITHOUT_DEALS = 1;
 
 static uint8_t *put16(uint8_t *at, uint16_t value)
 {
@@ -112,6 +117,46 @@ static const uint8_t *getMoment(const uint8_t *at, Moment *moment)
     return at;
 }
 
+static uint8_t *putStep(uint8_t *at, const HistoryStep &step)
+{
+    at = putMoment(at, step.before);
+    at = putMoment(at, step.after);
+    *at++ = step.dealt;
+    at = put32(at, step.from.deal);
+    at = put32(at, step.from.moves);
+    at = put32(at, step.from.seconds);
+    at = put32(at, step.to.deal);
+    return put32(at, step.to.seconds);
+}
+
+/* A step read back; version 1's are moves. */
+static const uint8_t *getStep(const uint8_t *at, uint16_t version, HistoryStep *step)
+{
+    at = getMoment(at, &step->before);
+    at = getMoment(at, &step->after);
+    const GameMark none = { 0, 0, 0 };
+    step->dealt = 0;
+    step->from = none;
+    step->to = none;
+    if (version == VERSION_WITHOUT_DEALS)
+        return at;
+    step->dealt = *at++;
+    step->from.deal = get32(at);
+    step->from.moves = get32(at + 4);
+    step->from.seconds = get32(at + 8);
+    step->to.deal = get32(at + 12);
+    step->to.seconds = get32(at + 16);
+    return at + 20;
+}
+
+static uint8_t allZero(const uint8_t *at, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (at[i])
+            return 0;
+    return 1;
+}
+
 size_t encodeSavedGame(const SavedGame &game, uint8_t *out)
 {
     uint8_t *at = out;
@@ -126,16 +171,10 @@ size_t encodeSavedGame(const SavedGame &game, uint8_t *out)
     at = put16(at, undoable);
     at = put16(at, redoable);
     at = putMoment(at, game.now);
-    for (uint16_t i = undoable; i > 0; --i) {
-        const HistoryStep *step = undoableStep((uint16_t)(i - 1));
-        at = putMoment(at, step->before);
-        at = putMoment(at, step->after);
-    }
-    for (uint16_t i = 0; i < redoable; ++i) {
-        const HistoryStep *step = redoableStep(i);
-        at = putMoment(at, step->before);
-        at = putMoment(at, step->after);
-    }
+    for (uint16_t i = undoable; i > 0; --i)
+        at = putStep(at, *undoableStep((uint16_t)(i - 1)));
+    for (uint16_t i = 0; i < redoable; ++i)
+        at = putStep(at, *redoableStep(i));
     return (size_t)(at - out);
 }
 
@@ -267,41 +306,71 @@ const char *checkSavedGame(const uint8_t *data, size_t size)
         return "not a saved game";
     if (size < SAVE_HEADER_BYTES)
         return "cut short";
-    if (get16(data + 8) != VERSION)
+    const uint16_t version = get16(data + 8);
+    if (version != VERSION && version != VERSION_WITHOUT_DEALS)
         return "of another version";
     const uint32_t moves = get32(data + 14);
     const uint16_t undoable = get16(data + 22);
     const uint16_t redoable = get16(data + 24);
     if ((uint32_t)undoable + redoable > HISTORY_STEPS)
         return "too many steps";
-    const size_t expected = SAVE_HEADER_BYTES + SAVE_MOMENT_BYTES * (1 + 2 * ((size_t)undoable + redoable));
+    const size_t stepBytes = version == VERSION ? SAVE_STEP_BYTES : 2 * SAVE_MOMENT_BYTES;
+    const size_t expected = SAVE_HEADER_BYTES + SAVE_MOMENT_BYTES + stepBytes * ((size_t)undoable + redoable);
     if (size < expected)
         return "cut short";
     if (size > expected)
         return "longer than its steps";
-    if (moves < undoable)
-        return "fewer moves than steps";
     const uint8_t *at = data + SAVE_HEADER_BYTES;
     Moment now;
     at = getMoment(at, &now);
     const char *problem = checkMoment(now);
     if (problem)
         return problem;
-    Moment before, after, last;
+    /* the moves of the game a step belongs to, since its deal's step; the
+       deal of the game after the steps that can be undone is the file's */
+    const uint32_t dealNow = get32(data + 10);
+    uint32_t gameMoves = 0, movesNow = 0;
+    uint8_t dealSeen = 0;
+    uint32_t deal = 0;
+    HistoryStep step, last;
     for (int i = 0; i < undoable + redoable; ++i) {
-        at = getMoment(at, &before);
-        at = getMoment(at, &after);
-        if ((problem = checkMoment(before)) != 0 || (problem = checkMoment(after)) != 0)
+        if (version == VERSION && (at[2 * SAVE_MOMENT_BYTES] > 1 ||
+                                   (!at[2 * SAVE_MOMENT_BYTES] && !allZero(at + 2 * SAVE_MOMENT_BYTES + 1, 20))))
+            return "a step is neither a move nor a deal";
+        at = getStep(at, version, &step);
+        if ((problem = checkMoment(step.before)) != 0 || (problem = checkMoment(step.after)) != 0)
             return problem;
-        /* each step changes the cards, and starts where the one before left */
-        if (sameLayout(before.table, after.table) || (i > 0 && !sameLayout(last.table, before.table)))
+        /* each move changes the cards (a deal may not), and each step starts
+           where the one before left */
+        if ((!step.dealt && sameLayout(step.before.table, step.after.table)) ||
+            (i > 0 && !sameLayout(last.after.table, step.before.table)))
             return "its steps do not follow one another";
-        if (i == undoable - 1 && !sameLayout(after.table, now.table))
+        if (i == undoable - 1 && !sameLayout(step.after.table, now.table))
             return "its steps do not lead to its table";
-        if (i == 0 && undoable == 0 && !sameLayout(before.table, now.table))
+        if (i == 0 && undoable == 0 && !sameLayout(step.before.table, now.table))
             return "its steps do not lead to its table";
-        last = after;
+        if (step.dealt) {
+            /* a game given back has at least the moves it can undo */
+            const uint8_t leavesDealNow = i >= undoable && !dealSeen;
+            if (step.from.moves < gameMoves || (dealSeen && step.from.deal != deal) ||
+                (leavesDealNow && step.from.deal != dealNow))
+                return "its deals do not follow one another";
+            dealSeen = 1;
+            deal = step.to.deal;
+            gameMoves = 0;
+        } else {
+            gameMoves += 1;
+        }
+        if (i == undoable - 1) {
+            if (dealSeen && deal != dealNow)
+                return "its deals do not follow one another";
+            movesNow = gameMoves;
+            dealSeen = 0;
+        }
+        last = step;
     }
+    if (moves < movesNow)
+        return "fewer moves than steps";
     return 0;
 }
 
@@ -311,15 +380,18 @@ void decodeSavedGame(const uint8_t *data, size_t size, SavedGame *game)
     game->deal = get32(data + 10);
     game->moves = get32(data + 14);
     game->seconds = get32(data + 18);
+    const uint16_t version = get16(data + 8);
     const uint16_t undoable = get16(data + 22);
     const uint16_t redoable = get16(data + 24);
     const uint8_t *at = getMoment(data + SAVE_HEADER_BYTES, &game->now);
     clearHistory();
-    Moment before, after;
+    HistoryStep step;
     for (int i = 0; i < undoable + redoable; ++i) {
-        at = getMoment(at, &before);
-        at = getMoment(at, &after);
-        recordStep(before, after);
+        at = getStep(at, version, &step);
+        if (step.dealt)
+            recordDeal(step.before, step.from, step.after, step.to);
+        else
+            recordStep(step.before, step.after);
     }
     for (int i = 0; i < redoable; ++i)
         stepBack();

@@ -18,6 +18,10 @@ static uint8_t won = 0;
 static uint8_t clockRunning = 0;
 static uint32_t clockStart = 0; /* ms of the monotonic clock */
 static uint32_t wonSeconds = 0;
+/* The deal of the game in the records, and whether there is one yet: a new
+   deal then leaves a game behind (dealHistory below). */
+static uint32_t dealPlayed = 0;
+static uint8_t gameUnderWay = 0;
 
 /* Set when the game was started by the run command or the page: only then
    is a game kept between runs. */
@@ -151,6 +155,8 @@ uint8_t prepareSession()
     const char *asked = getenv("KLONDIKE_DEAL");
     const char *random = getenv("KLONDIKE_RANDOM_DEAL");
     uint32_t number = 0;
+    /* the first deal leaves no game behind */
+    gameUnderWay = 0;
     keeping = asked || random;
     if (asked) {
         if (!parseDealNumber(asked, &number)) {
@@ -178,13 +184,18 @@ static void drawMoment()
     presentFrame();
 }
 
+static void leaveForNewDeal(uint8_t leftKnown);
+
 void settleSession()
 {
     if (!takeDealMade())
         return;
+    const uint8_t loading = loadPending && currentDeal() == loaded.deal;
+    if (!loading)
+        leaveForNewDeal(stepBegun);
     stepBegun = 0;
     won = 0;
-    if (loadPending && currentDeal() == loaded.deal) {
+    if (loading) {
         loadPending = 0;
         table = loaded.now.table;
         cursor = loaded.now.cursor;
@@ -196,10 +207,11 @@ void settleSession()
             drawMoment();
     } else {
         loadPending = 0;
-        clearHistory();
         moves = 0;
         clockRunning = 0;
     }
+    dealPlayed = currentDeal();
+    gameUnderWay = 1;
     changed();
 }
 
@@ -250,6 +262,83 @@ static void returnTo(const Moment &moment)
     drawMoment();
 }
 
+/* ---- the games left behind by a new deal ----
+
+   A new deal (SELECT, New deal, a restart, a deal asked for by number) is a
+   step: Undo gives back the game it left, as it stood, with its own steps
+   before it; Redo deals the new game again. For statistics: a game is
+   replaced in gameReplaced(), and comes back in gameTakenBack() (the one
+   left, given back) and gameDealtAgain() (the one taken back, dealt again):
+   a deal taken back and dealt again is one game, not two. */
+
+/* The table and cursor kept for a game left: a hand carried is put back
+   (the table as it was before the lift). */
+static Moment kept(Moment moment)
+{
+    moment.table.holding = 0;
+    if (moment.cursor.moveArea == AREA_WASTE)
+        moment.cursor.moveArea = AREA_COLUMNS;
+    return moment;
+}
+
+static Moment standing()
+{
+    return kept(table.holding && stepBegun ? begun : currentMoment());
+}
+
+static void setClock(uint32_t seconds, uint8_t running)
+{
+    clockRunning = running;
+    /* (within the clock's 32-bit milliseconds) */
+    clockStart = clockMs() - (seconds < 4000000u ? seconds : 4000000u) * 1000u;
+}
+
+/* The game in the records (dealPlayed) is replaced by the deal just made:
+   it is kept as a deal's step from `begun` (the table before the event that
+   dealt, or before the command), unless nothing would come back (a restart
+   of a game not begun). With no game before it, every step is forgotten. */
+static void gameReplaced()
+{
+    const GameMark from = { dealPlayed, moves, secondsPlayed() };
+    const Moment before = kept(begun);
+    const Moment after = currentMoment();
+    if (from.deal == currentDeal() && moves == 0 && redoableSteps() == 0 && sameLayout(before.table, after.table))
+        return;
+    const GameMark to = { currentDeal(), 0, 0 };
+    recordDeal(before, from, after, to);
+}
+
+static void leaveForNewDeal(uint8_t leftKnown)
+{
+    if (gameUnderWay && leftKnown)
+        gameReplaced();
+    else
+        clearHistory();
+}
+
+/* Undo of a deal's step: its table is given back already. */
+static void gameTakenBack(HistoryStep *step)
+{
+    step->to.seconds = secondsPlayed();
+    resumeDeal(step->from.deal);
+    dealPlayed = step->from.deal;
+    moves = step->from.moves;
+    setClock(step->from.seconds, step->from.moves > 0 || step->from.seconds > 0);
+    won = 0;
+}
+
+/* Redo of a deal's step: the game left is noted as it stands now. */
+static void gameDealtAgain(HistoryStep *step)
+{
+    step->from.moves = moves;
+    step->from.seconds = secondsPlayed();
+    resumeDeal(step->to.deal);
+    dealPlayed = step->to.deal;
+    moves = 0;
+    setClock(step->to.seconds, step->to.seconds > 0);
+    won = 0;
+}
+
 static void undo()
 {
     if (table.holding) {
@@ -258,27 +347,36 @@ static void undo()
         forgetGesture();
         return;
     }
-    const HistoryStep *step = stepBack();
+    HistoryStep *step = stepBack();
     if (!step)
         return;
     returnTo(step->before);
-    moves -= 1;
+    if (step->dealt)
+        gameTakenBack(step);
+    else
+        moves -= 1;
     changed();
 }
 
 static void redo()
 {
-    const HistoryStep *step = stepAhead();
+    HistoryStep *step = stepAhead();
     if (!step)
         return;
     returnTo(step->after);
-    moves += 1;
+    if (step->dealt)
+        gameDealtAgain(step);
+    else
+        moves += 1;
     changed();
 }
 
 static void deal(uint32_t number)
 {
     forgetGesture();
+    /* the game left, as the event-made deals find it */
+    begun = standing();
+    stepBegun = 1;
     askForDeal(number);
     startNewGame();
     settleSession();
@@ -318,10 +416,7 @@ size_t encodeGameInProgress(const uint8_t **bytes)
     game.moves = moves;
     game.seconds = secondsPlayed();
     /* a hand carried is not kept: the table as it was before the lift */
-    game.now = table.holding && stepBegun ? begun : currentMoment();
-    game.now.table.holding = 0;
-    if (game.now.cursor.moveArea == AREA_WASTE)
-        game.now.cursor.moveArea = AREA_COLUMNS;
+    game.now = standing();
     return encodeSavedGame(game, saveBytes);
 }
 

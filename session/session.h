@@ -93,6 +93,9 @@ uint32_t sessionDealSeed(uint32_t clockSeed);
 /* The number of the deal under way. */
 uint32_t currentDeal();
 
+/* The deal under way is this one again, as a game taken back (no deal made). */
+void resumeDeal(uint32_t number);
+
 /* Whether a deal was made since the last call (and forgets it). */
 uint8_t takeDealMade();
 
@@ -112,13 +115,36 @@ struct Moment {
     Cursor cursor;
 };
 
+/* A game left by a new deal or taken back: its deal's number, its moves
+   and its seconds played. */
+struct GameMark {
+    uint32_t deal;
+    uint32_t moves;
+    uint32_t seconds;
+};
+
+/* A step is a move within a game, or a new deal (or a restart): `dealt`
+   set, `from` the game left as it was then (`before` its table), `to` the
+   game dealt (`after` its table; its moves are 0, its seconds those it had
+   when it was last taken back). The deals are steps like any other, so the
+   games left behind are kept as long as their deal's step is: Undo goes
+   back through them, Redo deals them again. */
 struct HistoryStep {
     Moment before;
     Moment after;
+    uint8_t dealt;
+    GameMark from;
+    GameMark to;
 };
 
-/* Forgets every step (a new deal). */
+/* Forgets every step (the first deal, or one with nothing to go back to). */
 void clearHistory();
+
+/* Keeps a new deal as a step; what could be redone is dropped. */
+void recordDeal(const Moment &before, const GameMark &from, const Moment &after, const GameMark &to);
+
+/* How many steps of the game under way can be undone (back to its deal). */
+uint16_t undoableMoves();
 
 /* Keeps a step; what could be redone is dropped. */
 void recordStep(const Moment &before, const Moment &after);
@@ -133,8 +159,8 @@ const HistoryStep *undoableStep(uint16_t back);
 const HistoryStep *redoableStep(uint16_t ahead);
 
 /* Moves back or ahead by one step and returns it, or 0 when there is none. */
-const HistoryStep *stepBack();
-const HistoryStep *stepAhead();
+HistoryStep *stepBack();
+HistoryStep *stepAhead();
 
 /* The table and the cursor as they are now. */
 Moment currentMoment();
@@ -157,11 +183,14 @@ struct SavedGame {
     Moment now;
 };
 
-/* The longest file: every step kept, undoable or redoable. */
+/* The longest file: every step kept, undoable or redoable. A step is its
+   two moments and what a deal's step says of its two games. */
 enum {
     SAVE_HEADER_BYTES = 26,
     SAVE_MOMENT_BYTES = 382,
-    SAVE_MAX_BYTES = SAVE_HEADER_BYTES + SAVE_MOMENT_BYTES * (1 + 2 * HISTORY_STEPS)
+    SAVE_DEAL_BYTES = 21,
+    SAVE_STEP_BYTES = 2 * SAVE_MOMENT_BYTES + SAVE_DEAL_BYTES,
+    SAVE_MAX_BYTES = SAVE_HEADER_BYTES + SAVE_MOMENT_BYTES + SAVE_STEP_BYTES * HISTORY_STEPS
 };
 
 /* Writes the game and the history's steps into out (SAVE_MAX_BYTES at

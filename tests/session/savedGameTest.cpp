@@ -204,7 +204,7 @@ TEST_F(SavedGameTest, isGivenBackAsItWasWithItsStepsUnlessANumberIsAskedFor)
     // another game in between, as another run would have: its clock starts
     // at its first step
     printedBy([] { runCommand(COMMAND_DEAL, 99); });
-    ASSERT_EQ(0, undoableSteps());
+    ASSERT_EQ(0, undoableMoves());
     fakeTicks += 7000;
     EXPECT_EQ(0u, secondsPlayed());
     EXPECT_EQ(0u, movesMade());
@@ -232,7 +232,7 @@ TEST_F(SavedGameTest, isGivenBackAsItWasWithItsStepsUnlessANumberIsAskedFor)
     printedBy([] { pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_r, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_r, KMOD_LCTRL)}); });
     EXPECT_EQ(1234u, currentDeal());
     EXPECT_TRUE(sameLayout(dealt, table)) << "Ctrl+R did not deal the game afresh";
-    EXPECT_EQ(0, undoableSteps() + redoableSteps());
+    EXPECT_EQ(0, undoableMoves() + redoableSteps());
     EXPECT_EQ(0u, movesMade());
     EXPECT_EQ(0u, secondsPlayed());
 
@@ -462,9 +462,9 @@ const Damage DAMAGES[] = {
     {"notAGame", NOT_A_GAME, [](std::vector<uint8_t> &b) { b.assign(500, 'x'); }},
     {"otherMagic", NOT_A_GAME, [](std::vector<uint8_t> &b) { b[0] = 'k'; }},
     {"cutInTheHeader", "cut short", [](std::vector<uint8_t> &b) { b.resize(SAVE_HEADER_BYTES - 1); }},
-    {"otherVersion", "of another version", [](std::vector<uint8_t> &b) { b[8] = 2; }},
-    // (the longest file: the game now and 2000 steps of two moments each)
-    {"tooLarge", "too large", [](std::vector<uint8_t> &b) { b.resize(26 + 382 * 4001 + 1, 0); }},
+    {"otherVersion", "of another version", [](std::vector<uint8_t> &b) { b[8] = 3; }},
+    // (the longest file: the game now and 2000 steps of two moments and a deal's part each)
+    {"tooLarge", "too large", [](std::vector<uint8_t> &b) { b.resize(26 + 382 + (2 * 382 + 21) * 2000 + 1, 0); }},
     {"aByteMore", "longer than its steps", [](std::vector<uint8_t> &b) { b.push_back(0); }},
     {"aByteLess", "cut short", [](std::vector<uint8_t> &b) { b.pop_back(); }},
     {"deckCountBeyondTheDeck", BAD_COUNT, [](std::vector<uint8_t> &b) { b[DECK_COUNT_AT] = 25; }},
@@ -673,7 +673,7 @@ TEST_F(SavedGameTest, theDealAskedForIsDealtAndRestartDealsItAgainWithItsNumberI
     printedBy([] { pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_r, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_r, KMOD_LCTRL)}); });
     EXPECT_EQ(26u, currentDeal());
     EXPECT_EQ(0, std::memcmp(&dealt, &table, sizeof table));
-    EXPECT_EQ(0, undoableSteps());
+    EXPECT_EQ(0, undoableMoves());
     EXPECT_EQ(0, buttons.heldR);
 
     // a later deal (SELECT) keeps the clock's seed, and its number is shown
@@ -720,3 +720,190 @@ TEST(DealNumberProgram, aBadNumberStopsTheGameBeforeItOpensAnythingWithStatus2)
 }
 
 } // namespace
+
+// ---- a new deal taken back ----
+
+// Each way of dealing again leaves the game in progress as a step: Undo gives
+// it back as it stood (its table, cursor, deal, moves and time, its own
+// steps still undoable and redoable), the time spent in the new game not
+// counted; Redo deals the new game again as it was left.
+TEST_F(SavedGameTest, aNewDealIsAStepThatUndoGivesBackAndRedoDealsAgain)
+{
+    const struct {
+        const char *name;
+        uint32_t deal;
+        std::function<void()> dealAgain;
+    } ways[] = {
+        {"SELECT", 5000,
+         [] {
+             fixedTicks = {1, 1, 5000, 5000, 5001}; // the seed 5000
+             tapButtons({BUTTON_SELECT});
+         }},
+        {"Ctrl+R", 1234,
+         [] {
+             printedBy([] {
+                 pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_r, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_r, KMOD_LCTRL)});
+             });
+         }},
+        {"a deal by number", 99, [] { printedBy([] { runCommand(COMMAND_DEAL, 99); }); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        fs::remove(file);
+        keptGame();
+        const Moment left = currentMoment();
+        const Moment stepBefore = undoableStep(0)->before;
+        way.dealAgain();
+        ASSERT_EQ(way.deal, currentDeal());
+        const Moment dealt = currentMoment();
+        EXPECT_EQ(0u, movesMade());
+        EXPECT_EQ(0u, secondsPlayed());
+        EXPECT_EQ(0, undoableMoves());
+        EXPECT_EQ(4, undoableSteps()) << "the deal is not a step";
+        EXPECT_EQ(0, redoableSteps());
+
+        // a step in the new game, its time, undone
+        fakeTicks += 4000;
+        tapButtons({BUTTON_L});
+        EXPECT_EQ(1u, movesMade());
+        fakeTicks += 9000;
+        printedBy([] { runCommand(COMMAND_UNDO, 0); });
+        const uint32_t newGameSeconds = secondsPlayed();
+        EXPECT_EQ(9u, newGameSeconds);
+
+        // the deal undone: the game left, as it stood
+        printedBy([] { runCommand(COMMAND_UNDO, 0); });
+        EXPECT_EQ(1234u, currentDeal());
+        EXPECT_TRUE(sameLayout(left.table, table));
+        EXPECT_EQ(0, std::memcmp(&left.cursor, &cursor, sizeof cursor));
+        EXPECT_EQ(3u, movesMade());
+        EXPECT_EQ(183u, secondsPlayed()) << "the new game's time was counted";
+        EXPECT_EQ(3, undoableMoves());
+        EXPECT_EQ(2, redoableSteps());
+        EXPECT_EQ("", checkInvariants());
+        // its own steps undone and redone
+        printedBy([] { runCommand(COMMAND_UNDO, 0); });
+        EXPECT_TRUE(sameLayout(stepBefore.table, table));
+        EXPECT_EQ(2u, movesMade());
+        printedBy([] { runCommand(COMMAND_REDO, 0); });
+        EXPECT_EQ(3u, movesMade());
+
+        // redone: the new game as it was left, kept and given back in the next run
+        fakeTicks += 60000;
+        printedBy([] { runCommand(COMMAND_REDO, 0); });
+        EXPECT_EQ(way.deal, currentDeal());
+        EXPECT_EQ(0, std::memcmp(&dealt.table, &table, sizeof table));
+        EXPECT_EQ(0u, movesMade());
+        EXPECT_EQ(newGameSeconds, secondsPlayed());
+        EXPECT_EQ(1, redoableSteps());
+        keepGameInProgress();
+        setenv("KLONDIKE_RANDOM_DEAL", "555", 1);
+        EXPECT_EQ("", start());
+        EXPECT_EQ(way.deal, currentDeal());
+        EXPECT_EQ(4, undoableSteps());
+        EXPECT_EQ(1, redoableSteps());
+        printedBy([] { runCommand(COMMAND_REDO, 0); });
+        EXPECT_EQ(1u, movesMade());
+        printedBy([] {
+            runCommand(COMMAND_UNDO, 0);
+            runCommand(COMMAND_UNDO, 0);
+        });
+        EXPECT_EQ(1234u, currentDeal());
+        EXPECT_TRUE(sameLayout(left.table, table));
+        EXPECT_EQ(3u, movesMade());
+        EXPECT_EQ(243u, secondsPlayed()) << "the minute back in it before the redo counts";
+        setenv("KLONDIKE_RANDOM_DEAL", "1234", 1);
+    }
+}
+
+// Several games back, each with its own moves, through a run in between; a
+// restart of a game not begun leaves nothing to take back.
+TEST_F(SavedGameTest, severalDealsAreTakenBackOneAfterAnother)
+{
+    start();
+    tapButtons({BUTTON_L});
+    printedBy([] { runCommand(COMMAND_RESTART, 0); });
+    printedBy([] { runCommand(COMMAND_RESTART, 0); });
+    EXPECT_EQ(2, undoableSteps()) << "a restart of a game not begun was kept";
+    tapButtons({BUTTON_L});
+    const uint32_t deals[] = {11, 22, 33};
+    for (int i = 0; i < 3; ++i) {
+        printedBy([&] { runCommand(COMMAND_DEAL, deals[i]); });
+        for (int m = 0; m <= i; ++m)
+            tapButtons({BUTTON_L});
+    }
+    EXPECT_EQ(3u, movesMade());
+    keepGameInProgress();
+    setenv("KLONDIKE_RANDOM_DEAL", "555", 1);
+    EXPECT_EQ("", start());
+    EXPECT_EQ(33u, currentDeal());
+    const struct {
+        uint32_t deal, moves;
+    } back[] = {{22, 2}, {11, 1}, {1234, 1}, {1234, 1}};
+    for (const auto &game : back) {
+        const uint32_t moves = movesMade();
+        printedBy([&] {
+            for (uint32_t m = 0; m <= moves; ++m)
+                runCommand(COMMAND_UNDO, 0);
+        });
+        EXPECT_EQ(game.deal, currentDeal());
+        EXPECT_EQ(game.moves, movesMade());
+    }
+    printedBy([] { runCommand(COMMAND_UNDO, 0); });
+    EXPECT_EQ(0u, movesMade());
+    EXPECT_EQ(0, undoableSteps());
+    EXPECT_EQ(12, redoableSteps());
+}
+
+// A file with a deal among its steps, damaged in its deal's part; a file
+// of the format before deals were steps is given back.
+TEST_F(SavedGameTest, aFileWithADealIsCheckedAndTheOlderFormatIsGivenBack)
+{
+    keptGame();
+    printedBy([] { runCommand(COMMAND_DEAL, 99); });
+    tapButtons({BUTTON_L});
+    keepGameInProgress();
+    const std::vector<uint8_t> good = readBytes(file);
+    ASSERT_EQ(nullptr, checkSavedGame(good.data(), good.size()));
+    // the steps: three moves, the deal, a move in the new game, then the
+    // move that could be redone is gone
+    const size_t dealPart = STEPS_AT + 3 * SAVE_STEP_BYTES + 2 * 382;
+    ASSERT_EQ(STEPS_AT + 5 * SAVE_STEP_BYTES, (int)good.size());
+    ASSERT_EQ(1, good[dealPart]);
+    const char *const NEITHER = "a step is neither a move nor a deal";
+    const char *const DEALS = "its deals do not follow one another";
+    const Damage damages[] = {
+        {"aStepOfNoKind", NEITHER, [=](std::vector<uint8_t> &b) { b[dealPart] = 2; }},
+        {"aMoveWithADealsPart", NEITHER, [=](std::vector<uint8_t> &b) { b[dealPart + SAVE_STEP_BYTES + 3] = 1; }},
+        {"aMoveMadeADeal", DEALS,
+         [=](std::vector<uint8_t> &b) { b[dealPart + SAVE_STEP_BYTES] = 1; }},
+        {"theGameLeftWithFewerMovesThanSteps", DEALS, [=](std::vector<uint8_t> &b) { b[dealPart + 5] = 2; }},
+        {"theDealNotTheFilesDeal", DEALS, [=](std::vector<uint8_t> &b) { b[dealPart + 13] = 98; }},
+        {"theFilesDealNotTheDeals", DEALS, [=](std::vector<uint8_t> &b) { b[10] = 98; }},
+        {"moreMovesInTheNewGameThanItHas", "fewer moves than steps", [=](std::vector<uint8_t> &b) { b[14] = 0; }},
+    };
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.name);
+        std::vector<uint8_t> bad = good;
+        d.apply(bad);
+        EXPECT_STREQ(d.reason, checkSavedGame(bad.data(), bad.size()));
+    }
+
+    // the format before: the same game without its deal's parts
+    fs::remove(file);
+    keptGame();
+    const Table keptTable = table;
+    const std::vector<uint8_t> now = readBytes(file);
+    std::vector<uint8_t> older(now.begin(), now.begin() + STEPS_AT);
+    older[8] = 1;
+    for (size_t at = STEPS_AT; at < now.size(); at += SAVE_STEP_BYTES)
+        older.insert(older.end(), now.begin() + at, now.begin() + at + 2 * 382);
+    writeBytes(file, older);
+    EXPECT_EQ("", start());
+    EXPECT_TRUE(sameLayout(keptTable, table));
+    EXPECT_EQ(3u, movesMade());
+    EXPECT_EQ(3, undoableSteps());
+    EXPECT_EQ(1, redoableSteps());
+    printedBy([] { runCommand(COMMAND_REDO, 0); });
+    EXPECT_EQ(4u, movesMade());
+}

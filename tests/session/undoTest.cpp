@@ -2,7 +2,8 @@
 // of step is undone and redone, and the table record, the cursor record and
 // the screen's pixels must be those of before and after the step; a hand
 // carried is only put back; nothing to undo does nothing; a new step drops
-// what could be redone; a new deal drops both; the history holds more than a
+// what could be redone; a new deal drops what could be redone and is a step
+// itself; the history holds more than a
 // thousand steps and forgets the oldest beyond its size.
 #include <gtest/gtest.h>
 
@@ -315,7 +316,7 @@ TEST_F(Undo, aNewStepDropsWhatCouldBeRedoneAndANewDealDropsBoth)
     typeKey(SDLK_u);
     ASSERT_EQ(1, redoableSteps());
     steps({BUTTON_SELECT});
-    EXPECT_EQ(0, undoableSteps());
+    EXPECT_EQ(0, undoableMoves()) << "the new game has no moves of its own";
     EXPECT_EQ(0, redoableSteps());
     EXPECT_EQ(0u, movesMade());
 }
@@ -381,7 +382,7 @@ TEST_F(Undo, aCommandKeyIsNeverAConsoleButton)
             EXPECT_EQ("", against(before)) << "Ctrl+Y with nothing to redo";
         } else {
             EXPECT_EQ(0, table.foundationCount[0]) << "Ctrl+R deals again, it sends nothing up";
-            EXPECT_EQ(0, undoableSteps());
+            EXPECT_EQ(0, undoableMoves());
         }
     }
     layFresh(Layout());
