@@ -114,3 +114,10 @@ void pageTellStore(const uint8_t *bytes, size_t size)
 {
     tellPageStore(bytes, size);
 }
+
+/* The game kept as it stands now, the cursor included (the page keeps it
+   after every step; this when the page is left or reloaded). */
+extern "C" EMSCRIPTEN_KEEPALIVE void webKeepGame()
+{
+    keepGameInProgress();
+}

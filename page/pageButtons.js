@@ -85,6 +85,7 @@
   if (document.fullscreenEnabled && document.documentElement.requestFullscreen && !installed) {
     fullscreen.hidden = false;
     fullscreen.addEventListener('click', function () {
+      played();
       if (document.fullscreenElement)
         document.exitFullscreen();
       else

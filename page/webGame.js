@@ -223,6 +223,13 @@
       !(window.klondike && window.klondike.ended);
   }
 
+  // Every control the player uses is playing: a new build of the page waits
+  // for the next load (page/offline.js).
+  function played() {
+    if (window.klondike)
+      window.klondike.playing = true;
+  }
+
   function command(which, argument) {
     if (playing())
       Module._webCommand(which, argument || 0);
@@ -239,6 +246,7 @@
     var asked = addressDeal();
     if (!asked)
       return;
+    played();
     forgetAddressDeal();
     if (asked.bad !== undefined) {
       badNumberNotice(asked.bad);
@@ -298,10 +306,14 @@
     var button = element(id);
     if (!button)
       return;
-    button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
+    button.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+      played();
+    });
     button.addEventListener('contextmenu', function (event) { event.preventDefault(); });
     button.addEventListener('click', function (event) {
       event.preventDefault();
+      played();
       action();
     });
   }
@@ -311,6 +323,20 @@
   onPress('copy-link', copyLink);
   onPress('won-new-deal', newDeal);
   onPress('won-restart', function () { command(COMMAND.restart); });
+  // The game is kept after every step; the cursor moved since then is kept
+  // too when the page is left, hidden or reloaded (encoding the whole game
+  // at every move of the cursor would cost a frame).
+  function keepGame() {
+    if (playing() && typeof Module._webKeepGame === 'function')
+      Module._webKeepGame();
+  }
+  window.addEventListener('pagehide', keepGame);
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden)
+      keepGame();
+  });
+  window.klondikeKeepGame = keepGame;
+
   // a notice goes when it is tapped (where there was no other room for it,
   // it stands over the page's buttons)
   if (notice)

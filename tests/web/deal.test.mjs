@@ -211,12 +211,17 @@ test('Undo, Redo and Restart, with the mouse and with a finger', async () => {
     await player.turn();
     now = await waitShown(page, 'the redo dropped', (s) => !s.redo && s.moves === '2 moves');
 
-    // Restart: the same deal again, nothing to undo
+    // Restart: the same deal again, which Undo takes back and Redo deals again
+    const played = await player.state();
     const restarted = await push(game, 'restart', touch);
     assert.deepEqual(table(restarted), table(dealt), `${how}: Restart deals the same cards`);
     assert.equal(dealLine(1000, restarted), recorded.get(1000));
-    now = await waitShown(page, 'the restart', (s) => s.moves === '0 moves' && !s.undo && !s.redo);
+    now = await waitShown(page, 'the restart', (s) => s.moves === '0 moves' && s.undo && !s.redo);
     assert.equal(now.deal, '1000');
+    assert.deepEqual(table(await push(game, 'undo', touch)), table(played), `${how}: Undo takes the restart back`);
+    await waitShown(page, 'the game before the restart', (s) => s.moves === '2 moves' && s.redo);
+    assert.deepEqual(table(await push(game, 'redo', touch)), table(dealt), `${how}: Redo restarts again`);
+    await waitShown(page, 'the restart again', (s) => s.moves === '0 moves' && !s.redo);
     assert.deepEqual(errors, []);
     await game.close();
   }
@@ -438,6 +443,45 @@ async function openWithStored(stored, address = '') {
   return { context, page, errors, player, close: () => context.close() };
 }
 
+// New deal, and a deal asked for by the address, leave the game in
+// progress behind: Undo gives it back, Redo deals the new one again, and a
+// reload keeps both.
+test('New deal and a changed #deal= are taken back by Undo and dealt again by Redo', async () => {
+  const game = await open({ address: '#deal=1000' });
+  const { page, player, errors } = game;
+  await player.settle();
+  await player.turn();
+  const played = await player.step('ArrowRight');
+  await waitShown(page, 'one move', (s) => s.deal === '1000' && s.moves === '1 move');
+
+  const dealt = await push(game, 'new-deal', false);
+  assert.ok(isFreshDeal(dealt), 'New deal deals');
+  let now = await waitShown(page, 'the new deal', (s) => s.deal !== '1000' && s.moves === '0 moves' && s.undo);
+  const newDeal = now.deal;
+  const back = await push(game, 'undo', false);
+  assert.deepEqual(table(back), table(played), 'Undo gives back the game before New deal');
+  assert.deepEqual(back.cursor, played.cursor, 'with its cursor');
+  await waitShown(page, 'the game before', (s) => s.deal === '1000' && s.moves === '1 move' && s.redo);
+  assert.deepEqual(table(await push(game, 'redo', false)), table(dealt), 'Redo deals the new game again');
+  await waitShown(page, 'the new deal again', (s) => s.deal === newDeal && s.moves === '0 moves');
+
+  await page.evaluate(() => { location.hash = '#deal=26'; });
+  await waitShown(page, 'deal 26', (s) => s.deal === '26' && s.undo);
+  assert.equal(dealLine(26, await player.settle()), recorded.get(26));
+  // kept with the games behind it
+  await page.reload();
+  await page.waitForFunction(() => window.klondike && window.klondike.firstFrameMs !== null);
+  await player.settle();
+  await waitShown(page, 'deal 26 given back', (s) => s.deal === '26');
+  await push(game, 'undo', false);
+  await waitShown(page, 'the deal before 26', (s) => s.deal === newDeal);
+  await push(game, 'undo', false);
+  assert.deepEqual(table(await player.settle()), table(played));
+  await waitShown(page, 'the first game', (s) => s.deal === '1000' && s.moves === '1 move');
+  assert.deepEqual(errors, []);
+  await game.close();
+});
+
 test('the game in progress is kept in the browser: given back on reload, not when the address names a deal', async () => {
   const game = await openWithStored(null);
   const { page, player } = game;
@@ -449,9 +493,15 @@ test('the game in progress is kept in the browser: given back on reload, not whe
   const kept = await page.evaluate((k) => localStorage.getItem(k), STORE_KEY);
   assert.ok(kept && kept.length > 0, 'the game is kept after every step');
 
+  // the cursor moved after the last step is kept with the game
+  const moved = await player.step('ArrowRight');
+  assert.notEqual(moved.cursor.column, second.cursor.column);
+
   await page.reload();
   await page.waitForFunction(() => window.klondike && window.klondike.firstFrameMs !== null);
-  assert.deepEqual(table(await player.settle()), table(second), 'given back as it was');
+  const given = await player.settle();
+  assert.deepEqual(table(given), table(second), 'given back as it was');
+  assert.deepEqual(given.cursor, moved.cursor, 'with the cursor where it was left');
   const now = await waitShown(page, 'the kept game', (s) => s.deal === deal);
   assert.equal(now.moves, '2 moves');
   assert.ok(now.undo, 'with its undo list');

@@ -3,7 +3,7 @@
 // it; Ctrl+Z undoes a turn of the stock and Ctrl+R deals the game again, the
 // window showing each time what this process draws for the same keys; the
 // game in progress is kept when the game ends and given back at the next
-// start.
+// start; Tab's new deal is taken back by U, even after a quit.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -130,6 +130,62 @@ TEST_F(CommandsWindow, ctrlZAndCtrlRInTheScaledWindowWithTheDealInTheTitle)
     std::string where;
     const Frame frame = window.waitFor(savedShot("deal-26-given-back"), kept, 10000);
     EXPECT_EQ(differences(frame, kept, &where), 0) << "the game given back differs first at " << where;
+    window.xdotool("key Escape");
+    EXPECT_TRUE(again.waitEnd(15000)) << again.describe();
+}
+
+// Tab deals anew at once; U gives back the game before it, also after a quit
+// right after the Tab, and Shift+U deals the new game again.
+TEST_F(CommandsWindow, tabThenUGivesBackTheGameBeforeItEvenAfterAQuit)
+{
+    const std::string dealTitle = "Klondike \xe2\x80\x94 deal 26";
+    Frame dealt;
+    {
+        Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
+        GameWindow window{x->display, ""};
+        ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
+        {
+            StdoutCapture quiet;
+            std::memset(&buttons, 0, sizeof buttons);
+            askForDeal(26);
+            startNewGame();
+            settleSession();
+        }
+        window.xdotool("key l");
+        typeHere(SDLK_l);
+        expectWindowShowsOurScreen(window, "tab-before", "L");
+        const std::vector<uint16_t> before = expectedScreen();
+
+        // the new deal (the clock's), whatever it is, is not the game before
+        window.xdotool("key Tab");
+        for (long long deadline = nowMs() + 10000; nowMs() < deadline;) {
+            dealt = window.shot(savedShot("tab-dealt"));
+            if (dealt.problem.empty() && differences(dealt, before) > 100)
+                break;
+            usleep(50000);
+        }
+        ASSERT_EQ("", dealt.problem);
+        ASSERT_GT(differences(dealt, before), 100) << "Tab dealt nothing new";
+        window.xdotool("key Escape");
+        ASSERT_TRUE(game.waitEnd(15000)) << game.describe();
+    }
+    const std::vector<uint16_t> before = expectedScreen();
+
+    Game again(temp, x->display);
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << again.describe();
+    std::string where;
+    Frame frame = window.waitFor(savedShot("tab-dealt-given-back"), dealt.pixels, 10000);
+    EXPECT_EQ(differences(frame, dealt.pixels, &where), 0) << "the new deal kept differs first at " << where;
+    window.xdotool("key u");
+    expectWindowShowsOurScreen(window, "tab-undone", "U after Tab and a quit");
+    EXPECT_EQ(dealTitle, titleOf(window, dealTitle, 10000));
+    window.xdotool("key shift+u");
+    frame = window.waitFor(savedShot("tab-redone"), dealt.pixels, 10000);
+    EXPECT_EQ(differences(frame, dealt.pixels, &where), 0) << "Shift+U dealt otherwise, first at " << where;
+    window.xdotool("key u");
+    frame = window.waitFor(savedShot("tab-undone-again"), before, 10000);
+    EXPECT_EQ(differences(frame, before, &where), 0) << "the second U differs first at " << where;
     window.xdotool("key Escape");
     EXPECT_TRUE(again.waitEnd(15000)) << again.describe();
 }
