@@ -135,7 +135,7 @@ test('after one visit the page loads and plays with no network', async () => {
   await context.close();
 });
 
-test('a new build takes over at once between games, at the next load during one, and the old cache goes', async () => {
+test('a new build takes over at once between games, at the next load during one (an Undo tap is one), and the old cache goes', async () => {
   const dir = pageCopy('update');
   const { server, url: copyUrl } = await serve(dir);
   const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
@@ -180,6 +180,22 @@ test('a new build takes over at once between games, at the next load during one,
       (await cacheNames(page).catch(() => [])).join() === `klondike-${third}`);
     await page.waitForFunction(() => window.klondike && window.klondike.firstFrameMs !== null);
     assert.ok(await tapTurnsCard(page), 'the new build plays');
+
+    // a load where the player has only tapped Undo is a game under way too
+    await page.reload();
+    await page.waitForFunction(() => window.klondike && window.klondike.firstFrameMs !== null &&
+      !document.getElementById('undo').disabled);
+    assert.equal(await page.evaluate(() => window.klondike.playing), false, 'nothing played since the load');
+    await page.click('#undo');
+    await page.waitForFunction(() => !document.getElementById('redo').disabled);
+    rebuild(dir, 'fourth build');
+    await page.evaluate(() => { window.sameLoad = true; });
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await waitUntil('the fourth build to wait', () => page.evaluate(() =>
+      navigator.serviceWorker.getRegistration().then((r) => r.waiting !== null)));
+    await waitUntil('the page to hold the fourth build back', () => page.evaluate(() =>
+      window.klondike.newBuild === 'waiting for the next load'));
+    assert.equal(await page.evaluate(() => window.sameLoad), true, 'not reloaded after an Undo tap');
   } finally {
     await context.close();
     server.close();
