@@ -20,15 +20,35 @@ void clearHistory()
     redoable = 0;
 }
 
+static void forgetOldest(uint16_t count)
+{
+    first = (uint16_t)((first + count) % HISTORY_STEPS);
+    undoable = (uint16_t)(undoable - count);
+}
+
+/* The oldest step forgotten to make room. When it is the first of the
+   steps a deal left undone, the others could no longer be redone from where
+   its game stood: they go with it, and the deal keeps that game as it stood. */
+static void makeRoom()
+{
+    uint16_t deal = 0;
+    while (deal < undoable && !stepAt(deal)->newDeal)
+        deal += 1;
+    if (deal > 0 && deal < undoable && stepAt(deal)->undone >= deal) {
+        stepAt(deal)->undone = 0;
+        forgetOldest(deal);
+    } else {
+        forgetOldest(1);
+    }
+}
+
 /* The next step's place, past the undoable ones; the oldest is forgotten
    when every place is taken. */
 static HistoryStep *newStep()
 {
     redoable = 0;
-    if (undoable == HISTORY_STEPS) {
-        first = (uint16_t)((first + 1) % HISTORY_STEPS);
-        undoable -= 1;
-    }
+    if (undoable == HISTORY_STEPS)
+        makeRoom();
     HistoryStep *step = stepAt(undoable);
     undoable += 1;
     return step;
@@ -39,18 +59,28 @@ void recordStep(const Moment &before, const Moment &after)
     HistoryStep *step = newStep();
     step->before = before;
     step->after = after;
-    step->dealt = 0;
+    step->newDeal = 0;
     const GameMark none = { 0, 0, 0 };
     step->from = none;
     step->to = none;
+    step->undone = 0;
 }
 
 void recordDeal(const Moment &before, const GameMark &from, const Moment &after, const GameMark &to)
 {
+    uint16_t undone = redoable;
+    undoable = (uint16_t)(undoable + redoable);
+    redoable = 0;
+    /* (the same as makeRoom, for the steps left undone by this deal) */
+    if (undoable == HISTORY_STEPS && undone == undoable) {
+        forgetOldest(undone);
+        undone = 0;
+    }
     HistoryStep *step = newStep();
+    step->undone = undone;
     step->before = before;
     step->after = after;
-    step->dealt = 1;
+    step->newDeal = 1;
     step->from = from;
     step->to = to;
 }
@@ -58,7 +88,7 @@ void recordDeal(const Moment &before, const GameMark &from, const Moment &after,
 uint16_t undoableMoves()
 {
     uint16_t count = 0;
-    while (count < undoable && !stepAt((uint16_t)(undoable - 1 - count))->dealt)
+    while (count < undoable && !stepAt((uint16_t)(undoable - 1 - count))->newDeal)
         count += 1;
     return count;
 }
@@ -87,9 +117,11 @@ HistoryStep *stepBack()
 {
     if (undoable == 0)
         return 0;
-    undoable -= 1;
-    redoable += 1;
-    return stepAt(undoable);
+    HistoryStep *step = stepAt((uint16_t)(undoable - 1));
+    const uint16_t back = (uint16_t)(1 + (step->newDeal ? step->undone : 0));
+    undoable = (uint16_t)(undoable - back);
+    redoable = (uint16_t)(redoable + back);
+    return step;
 }
 
 HistoryStep *stepAhead()
@@ -99,6 +131,8 @@ HistoryStep *stepAhead()
     HistoryStep *step = stepAt(undoable);
     undoable += 1;
     redoable -= 1;
+    /* the game left has redone all it had undone */
+    step->undone = 0;
     return step;
 }
 

@@ -10,9 +10,11 @@
      26..          the table and cursor now, then each step, the oldest
                    first: the moment it began, the moment it left, then
                    whether it is a new deal (0 or 1), the game it left (its
-                   deal, moves, seconds) and the game it dealt (its deal,
-                   seconds); 20 zero bytes for a move. Version 1's steps
-                   are their two moments alone.
+                   deal, moves, seconds), the game it dealt (its deal,
+                   seconds) and how many steps of the game left it left
+                   undone (2 bytes; they lie just before it); 22 zero bytes
+                   for a move. Version 1's steps are their two moments
+                   alone.
 
    A moment: the columns (7 x 15 cards of kind and num), their counts, the
    foundations (4 x 13 cards), their counts, the deck (24 cards), its count,
@@ -121,12 +123,13 @@ static uint8_t *putStep(uint8_t *at, const HistoryStep &step)
 {
     at = putMoment(at, step.before);
     at = putMoment(at, step.after);
-    *at++ = step.dealt;
+    *at++ = step.newDeal;
     at = put32(at, step.from.deal);
     at = put32(at, step.from.moves);
     at = put32(at, step.from.seconds);
     at = put32(at, step.to.deal);
-    return put32(at, step.to.seconds);
+    at = put32(at, step.to.seconds);
+    return put16(at, step.undone);
 }
 
 /* A step read back; version 1's are moves. */
@@ -135,18 +138,20 @@ static const uint8_t *getStep(const uint8_t *at, uint16_t version, HistoryStep *
     at = getMoment(at, &step->before);
     at = getMoment(at, &step->after);
     const GameMark none = { 0, 0, 0 };
-    step->dealt = 0;
+    step->newDeal = 0;
     step->from = none;
     step->to = none;
+    step->undone = 0;
     if (version == VERSION_WITHOUT_DEALS)
         return at;
-    step->dealt = *at++;
+    step->newDeal = *at++;
     step->from.deal = get32(at);
     step->from.moves = get32(at + 4);
     step->from.seconds = get32(at + 8);
     step->to.deal = get32(at + 12);
     step->to.seconds = get32(at + 16);
-    return at + 20;
+    step->undone = get16(at + 20);
+    return at + 22;
 }
 
 static uint8_t allZero(const uint8_t *at, int count)
@@ -335,24 +340,31 @@ const char *checkSavedGame(const uint8_t *data, size_t size)
     HistoryStep step, last;
     for (int i = 0; i < undoable + redoable; ++i) {
         if (version == VERSION && (at[2 * SAVE_MOMENT_BYTES] > 1 ||
-                                   (!at[2 * SAVE_MOMENT_BYTES] && !allZero(at + 2 * SAVE_MOMENT_BYTES + 1, 20))))
+                                   (!at[2 * SAVE_MOMENT_BYTES] &&
+                                    !allZero(at + 2 * SAVE_MOMENT_BYTES + 1, SAVE_DEAL_BYTES - 1))))
             return "a step is neither a move nor a deal";
         at = getStep(at, version, &step);
         if ((problem = checkMoment(step.before)) != 0 || (problem = checkMoment(step.after)) != 0)
             return problem;
         /* each move changes the cards (a deal may not), and each step starts
-           where the one before left */
-        if ((!step.dealt && sameLayout(step.before.table, step.after.table)) ||
-            (i > 0 && !sameLayout(last.after.table, step.before.table)))
+           where the one before left; a deal after the steps it left undone
+           where the first of them began */
+        if (step.newDeal && step.undone > gameMoves)
+            return "its deals do not follow one another";
+        Moment start = last.after;
+        if (step.newDeal && step.undone > 0)
+            getMoment(data + SAVE_HEADER_BYTES + SAVE_MOMENT_BYTES + (i - step.undone) * stepBytes, &start);
+        if ((!step.newDeal && sameLayout(step.before.table, step.after.table)) ||
+            (i > 0 && !sameLayout(start.table, step.before.table)))
             return "its steps do not follow one another";
         if (i == undoable - 1 && !sameLayout(step.after.table, now.table))
             return "its steps do not lead to its table";
         if (i == 0 && undoable == 0 && !sameLayout(step.before.table, now.table))
             return "its steps do not lead to its table";
-        if (step.dealt) {
+        if (step.newDeal) {
             /* a game given back has at least the moves it can undo */
             const uint8_t leavesDealNow = i >= undoable && !dealSeen;
-            if (step.from.moves < gameMoves || (dealSeen && step.from.deal != deal) ||
+            if (step.from.moves < gameMoves - step.undone || (dealSeen && step.from.deal != deal) ||
                 (leavesDealNow && step.from.deal != dealNow))
                 return "its deals do not follow one another";
             dealSeen = 1;
@@ -388,11 +400,19 @@ void decodeSavedGame(const uint8_t *data, size_t size, SavedGame *game)
     HistoryStep step;
     for (int i = 0; i < undoable + redoable; ++i) {
         at = getStep(at, version, &step);
-        if (step.dealt)
-            recordDeal(step.before, step.from, step.after, step.to);
-        else
+        if (!step.newDeal) {
             recordStep(step.before, step.after);
+            continue;
+        }
+        /* the steps it left undone, as they stood when it was dealt */
+        for (int back = 0; back < step.undone; ++back)
+            stepBack();
+        recordDeal(step.before, step.from, step.after, step.to);
     }
-    for (int i = 0; i < redoable; ++i)
+    /* (a deal taken back makes the steps it left undone redoable too: some
+       of them may have been redone since) */
+    while (redoableSteps() < redoable)
         stepBack();
+    while (redoableSteps() > redoable)
+        stepAhead();
 }

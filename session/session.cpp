@@ -19,7 +19,7 @@ static uint8_t clockRunning = 0;
 static uint32_t clockStart = 0; /* ms of the monotonic clock */
 static uint32_t wonSeconds = 0;
 /* The deal of the game in the records, and whether there is one yet: a new
-   deal then leaves a game behind (dealHistory below). */
+   deal then leaves a game behind (the games left, below). */
 static uint32_t dealPlayed = 0;
 static uint8_t gameUnderWay = 0;
 
@@ -351,7 +351,7 @@ static void undo()
     if (!step)
         return;
     returnTo(step->before);
-    if (step->dealt)
+    if (step->newDeal)
         gameTakenBack(step);
     else
         moves -= 1;
@@ -363,8 +363,10 @@ static void redo()
     HistoryStep *step = stepAhead();
     if (!step)
         return;
+    if (step->newDeal)
+        step->before = standing();
     returnTo(step->after);
-    if (step->dealt)
+    if (step->newDeal)
         gameDealtAgain(step);
     else
         moves += 1;

@@ -123,24 +123,28 @@ struct GameMark {
     uint32_t seconds;
 };
 
-/* A step is a move within a game, or a new deal (or a restart): `dealt`
+/* A step is a move within a game, or a new deal (or a restart): `newDeal`
    set, `from` the game left as it was then (`before` its table), `to` the
    game dealt (`after` its table; its moves are 0, its seconds those it had
    when it was last taken back). The deals are steps like any other, so the
    games left behind are kept as long as their deal's step is: Undo goes
-   back through them, Redo deals them again. */
+   back through them, Redo deals them again. The steps the game left could
+   still redo lie just before its deal's step (`undone` of them): undoing
+   the deal makes them redoable again, first. */
 struct HistoryStep {
     Moment before;
     Moment after;
-    uint8_t dealt;
+    uint8_t newDeal;
     GameMark from;
     GameMark to;
+    uint16_t undone;
 };
 
 /* Forgets every step (the first deal, or one with nothing to go back to). */
 void clearHistory();
 
-/* Keeps a new deal as a step; what could be redone is dropped. */
+/* Keeps a new deal as a step; what could be redone is kept before it, to be
+   redone once the deal is taken back. */
 void recordDeal(const Moment &before, const GameMark &from, const Moment &after, const GameMark &to);
 
 /* How many steps of the game under way can be undone (back to its deal). */
@@ -188,7 +192,7 @@ struct SavedGame {
 enum {
     SAVE_HEADER_BYTES = 26,
     SAVE_MOMENT_BYTES = 382,
-    SAVE_DEAL_BYTES = 21,
+    SAVE_DEAL_BYTES = 23,
     SAVE_STEP_BYTES = 2 * SAVE_MOMENT_BYTES + SAVE_DEAL_BYTES,
     SAVE_MAX_BYTES = SAVE_HEADER_BYTES + SAVE_MOMENT_BYTES + SAVE_STEP_BYTES * HISTORY_STEPS
 };

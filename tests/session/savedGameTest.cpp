@@ -464,7 +464,7 @@ const Damage DAMAGES[] = {
     {"cutInTheHeader", "cut short", [](std::vector<uint8_t> &b) { b.resize(SAVE_HEADER_BYTES - 1); }},
     {"otherVersion", "of another version", [](std::vector<uint8_t> &b) { b[8] = 3; }},
     // (the longest file: the game now and 2000 steps of two moments and a deal's part each)
-    {"tooLarge", "too large", [](std::vector<uint8_t> &b) { b.resize(26 + 382 + (2 * 382 + 21) * 2000 + 1, 0); }},
+    {"tooLarge", "too large", [](std::vector<uint8_t> &b) { b.resize(26 + 382 + (2 * 382 + 23) * 2000 + 1, 0); }},
     {"aByteMore", "longer than its steps", [](std::vector<uint8_t> &b) { b.push_back(0); }},
     {"aByteLess", "cut short", [](std::vector<uint8_t> &b) { b.pop_back(); }},
     {"deckCountBeyondTheDeck", BAD_COUNT, [](std::vector<uint8_t> &b) { b[DECK_COUNT_AT] = 25; }},
@@ -759,7 +759,7 @@ TEST_F(SavedGameTest, aNewDealIsAStepThatUndoGivesBackAndRedoDealsAgain)
         EXPECT_EQ(0u, movesMade());
         EXPECT_EQ(0u, secondsPlayed());
         EXPECT_EQ(0, undoableMoves());
-        EXPECT_EQ(4, undoableSteps()) << "the deal is not a step";
+        EXPECT_EQ(5, undoableSteps()) << "the deal is not a step after the game's four";
         EXPECT_EQ(0, redoableSteps());
 
         // a step in the new game, its time, undone
@@ -779,14 +779,17 @@ TEST_F(SavedGameTest, aNewDealIsAStepThatUndoGivesBackAndRedoDealsAgain)
         EXPECT_EQ(3u, movesMade());
         EXPECT_EQ(183u, secondsPlayed()) << "the new game's time was counted";
         EXPECT_EQ(3, undoableMoves());
-        EXPECT_EQ(2, redoableSteps());
+        EXPECT_EQ(3, redoableSteps()) << "its step to redo, the deal, the new game's step";
         EXPECT_EQ("", checkInvariants());
-        // its own steps undone and redone
+        // its own steps undone and redone, the one it could redo included
         printedBy([] { runCommand(COMMAND_UNDO, 0); });
         EXPECT_TRUE(sameLayout(stepBefore.table, table));
         EXPECT_EQ(2u, movesMade());
         printedBy([] { runCommand(COMMAND_REDO, 0); });
-        EXPECT_EQ(3u, movesMade());
+        printedBy([] { runCommand(COMMAND_REDO, 0); });
+        EXPECT_EQ(4u, movesMade());
+        EXPECT_FALSE(sameLayout(left.table, table));
+        const Moment redone = currentMoment();
 
         // redone: the new game as it was left, kept and given back in the next run
         fakeTicks += 60000;
@@ -800,7 +803,7 @@ TEST_F(SavedGameTest, aNewDealIsAStepThatUndoGivesBackAndRedoDealsAgain)
         setenv("KLONDIKE_RANDOM_DEAL", "555", 1);
         EXPECT_EQ("", start());
         EXPECT_EQ(way.deal, currentDeal());
-        EXPECT_EQ(4, undoableSteps());
+        EXPECT_EQ(5, undoableSteps());
         EXPECT_EQ(1, redoableSteps());
         printedBy([] { runCommand(COMMAND_REDO, 0); });
         EXPECT_EQ(1u, movesMade());
@@ -809,9 +812,11 @@ TEST_F(SavedGameTest, aNewDealIsAStepThatUndoGivesBackAndRedoDealsAgain)
             runCommand(COMMAND_UNDO, 0);
         });
         EXPECT_EQ(1234u, currentDeal());
-        EXPECT_TRUE(sameLayout(left.table, table));
-        EXPECT_EQ(3u, movesMade());
+        EXPECT_TRUE(sameLayout(redone.table, table));
+        EXPECT_EQ(0, std::memcmp(&redone.cursor, &cursor, sizeof cursor));
+        EXPECT_EQ(4u, movesMade());
         EXPECT_EQ(243u, secondsPlayed()) << "the minute back in it before the redo counts";
+        EXPECT_EQ(2, redoableSteps()) << "the deal and the new game's step, nothing more of the game left";
         setenv("KLONDIKE_RANDOM_DEAL", "1234", 1);
     }
 }
@@ -865,10 +870,11 @@ TEST_F(SavedGameTest, aFileWithADealIsCheckedAndTheOlderFormatIsGivenBack)
     keepGameInProgress();
     const std::vector<uint8_t> good = readBytes(file);
     ASSERT_EQ(nullptr, checkSavedGame(good.data(), good.size()));
-    // the steps: three moves, the deal, a move in the new game, then the
-    // move that could be redone is gone
-    const size_t dealPart = STEPS_AT + 3 * SAVE_STEP_BYTES + 2 * 382;
-    ASSERT_EQ(STEPS_AT + 5 * SAVE_STEP_BYTES, (int)good.size());
+    // the steps: three moves, the one left undone, the deal, a move in the
+    // new game
+    const size_t dealPart = STEPS_AT + 4 * SAVE_STEP_BYTES + 2 * 382;
+    ASSERT_EQ(STEPS_AT + 6 * SAVE_STEP_BYTES, (int)good.size());
+    ASSERT_EQ(1, good[dealPart + 21]);
     ASSERT_EQ(1, good[dealPart]);
     const char *const NEITHER = "a step is neither a move nor a deal";
     const char *const DEALS = "its deals do not follow one another";
@@ -878,6 +884,9 @@ TEST_F(SavedGameTest, aFileWithADealIsCheckedAndTheOlderFormatIsGivenBack)
         {"aMoveMadeADeal", DEALS,
          [=](std::vector<uint8_t> &b) { b[dealPart + SAVE_STEP_BYTES] = 1; }},
         {"theGameLeftWithFewerMovesThanSteps", DEALS, [=](std::vector<uint8_t> &b) { b[dealPart + 5] = 2; }},
+        {"moreLeftUndoneThanTheGameHas", DEALS, [=](std::vector<uint8_t> &b) { b[dealPart + 21] = 5; }},
+        {"fewerLeftUndoneThanLieBeforeIt", "its steps do not follow one another",
+         [=](std::vector<uint8_t> &b) { b[dealPart + 21] = 0; }},
         {"theDealNotTheFilesDeal", DEALS, [=](std::vector<uint8_t> &b) { b[dealPart + 13] = 98; }},
         {"theFilesDealNotTheDeals", DEALS, [=](std::vector<uint8_t> &b) { b[10] = 98; }},
         {"moreMovesInTheNewGameThanItHas", "fewer moves than steps", [=](std::vector<uint8_t> &b) { b[14] = 0; }},

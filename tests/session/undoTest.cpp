@@ -2,8 +2,8 @@
 // of step is undone and redone, and the table record, the cursor record and
 // the screen's pixels must be those of before and after the step; a hand
 // carried is only put back; nothing to undo does nothing; a new step drops
-// what could be redone; a new deal drops what could be redone and is a step
-// itself; the history holds more than a
+// what could be redone; a new deal starts with nothing of its own to undo or
+// redo; the history holds more than a
 // thousand steps and forgets the oldest beyond its size.
 #include <gtest/gtest.h>
 
@@ -292,7 +292,7 @@ TEST_F(Undo, withNothingToUndoOrRedoNothingChangesOrIsDrawn)
     EXPECT_EQ(0u, movesMade());
 }
 
-TEST_F(Undo, aNewStepDropsWhatCouldBeRedoneAndANewDealDropsBoth)
+TEST_F(Undo, aNewStepDropsWhatCouldBeRedoneAndANewDealStartsAfresh)
 {
     layFresh(Layout());
     steps({BUTTON_L, BUTTON_L});
@@ -319,6 +319,55 @@ TEST_F(Undo, aNewStepDropsWhatCouldBeRedoneAndANewDealDropsBoth)
     EXPECT_EQ(0, undoableMoves()) << "the new game has no moves of its own";
     EXPECT_EQ(0, redoableSteps());
     EXPECT_EQ(0u, movesMade());
+}
+
+// A deal keeps the steps its game could redo just before it, and its
+// undo makes them redoable again; once the oldest of them has to make room
+// in a full history, they all go and the deal gives back its game as it
+// stood. (Moments told apart by deckPos alone: the history never looks.)
+TEST(History, theStepsADealLeftUndoneComeBackAndGoTogetherWhenTheHistoryIsFull)
+{
+    Moment m = currentMoment();
+    auto moment = [&](int n) {
+        m.table.deckPos = (int16_t)n;
+        return m;
+    };
+    const GameMark game = {1, 0, 0}, dealt = {2, 0, 0};
+    clearHistory();
+    for (int i = 0; i < 10; ++i)
+        recordStep(moment(i), moment(i + 1));
+    for (int i = 0; i < 4; ++i)
+        stepBack();
+    recordDeal(moment(6), game, moment(100), dealt);
+    EXPECT_EQ(11, undoableSteps());
+    EXPECT_EQ(0, undoableMoves());
+    const HistoryStep *deal = stepBack();
+    ASSERT_TRUE(deal && deal->newDeal);
+    EXPECT_EQ(6, deal->before.table.deckPos);
+    EXPECT_EQ(6, undoableSteps());
+    EXPECT_EQ(5, redoableSteps()) << "the four left undone, then the deal";
+    EXPECT_EQ(6, stepAhead()->before.table.deckPos);
+
+    // all ten undone, the deal, then the history filled
+    clearHistory();
+    for (int i = 0; i < 10; ++i)
+        recordStep(moment(i), moment(i + 1));
+    for (int i = 0; i < 10; ++i)
+        stepBack();
+    recordDeal(moment(0), game, moment(100), dealt);
+    for (int i = 0; i < HISTORY_STEPS - 11; ++i)
+        recordStep(moment(100 + i), moment(101 + i));
+    ASSERT_EQ(HISTORY_STEPS, undoableSteps());
+    recordStep(moment(5000), moment(5001));
+    EXPECT_EQ(HISTORY_STEPS - 9, undoableSteps()) << "the ten left undone went together";
+    while (undoableSteps() > 1)
+        stepBack();
+    deal = stepBack();
+    ASSERT_TRUE(deal && deal->newDeal);
+    EXPECT_EQ(0, deal->undone);
+    EXPECT_EQ(0, undoableSteps());
+    EXPECT_EQ(nullptr, stepBack());
+    clearHistory();
 }
 
 // Every turn of the stock is a step: 2100 of them are more than the history
