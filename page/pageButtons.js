@@ -8,6 +8,8 @@
   }
   canvas.addEventListener('pointerdown', played);
   window.addEventListener('keydown', played);
+  // (a browser shows a gamepad to the page once one of its buttons is pressed)
+  window.addEventListener('gamepadconnected', played);
 
   // The page's buttons are the console's: down while pressed (so the peek
   // lasts as long as the finger or the mouse button stays down), up when

@@ -341,6 +341,7 @@
   // it stands over the page's buttons)
   if (notice)
     notice.addEventListener('click', function () {
+      played();
       clearTimeout(noticeTimer);
       notice.hidden = true;
     });
