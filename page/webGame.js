@@ -335,7 +335,6 @@
     if (document.hidden)
       keepGame();
   });
-  window.klondikeKeepGame = keepGame;
 
   // a notice goes when it is tapped (where there was no other room for it,
   // it stands over the page's buttons)
