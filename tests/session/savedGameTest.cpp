@@ -324,6 +324,59 @@ TEST_F(SavedGameTest, aGameAtTheEdgesOfItsRecordsIsGivenBack)
     }
 }
 
+// An end game: every column cleared, cards left in the stock. No column
+// clamps the cursor's row there: each Down adds one to the 100 where the last
+// card left it, up to the largest row (32767), and one Down more wraps it
+// onto the foundations. Each of these is kept and given back, steps and all.
+TEST_F(SavedGameTest, anEndGameWithEveryColumnClearedIsGivenBackAfterAnyNumberOfDowns)
+{
+    Layout l;
+    for (int f = 0; f < 4; ++f)
+        for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
+            if (f < 3 || std::string("JQK").find(rank[0]) == std::string::npos)
+                l.foundations[f].push_back(std::string(rank) + "SHCD"[f]);
+    l.deck = {"QD", "KD", "JD"};
+    l.exactDeck = true;
+    l.fillColumns = {};
+    l.cursorColumn = 2;
+    // (near the top, the row is put where 32,660 Downs would leave it; the
+    // last Downs are pressed)
+    const struct {
+        int16_t from;
+        int downs;
+        int16_t row;
+        int8_t area;
+    } ends[] = {{100, 0, 100, AREA_COLUMNS},     {100, 1, 101, AREA_COLUMNS},
+                {100, 400, 500, AREA_COLUMNS},   {32760, 7, 32767, AREA_COLUMNS},
+                {32760, 8, -1, AREA_FOUNDATIONS}};
+    for (const auto &end : ends) {
+        SCOPED_TRACE(std::to_string(end.downs) + " Downs from row " + std::to_string(end.from));
+        fs::remove(file);
+        start();
+        printedBy([&] { layTable(l); });
+        tapButtons({BUTTON_L}); // a step: the stock turned
+        ASSERT_EQ(100, cursor.cursorRow);
+        cursor.cursorRow = end.from;
+        if (end.downs > 0)
+            printedBy([&] { holdDirection(BUTTON_DOWN, end.downs); });
+        ASSERT_EQ(end.row, cursor.cursorRow);
+        ASSERT_EQ(end.area, cursor.moveArea);
+        tapButtons({BUTTON_L});
+        const Table kept = table;
+        const Cursor keptCursor = cursor;
+        keepGameInProgress();
+        const std::vector<uint8_t> bytes = readBytes(file);
+        EXPECT_EQ(nullptr, checkSavedGame(bytes.data(), bytes.size()));
+        printedBy([] { runCommand(COMMAND_DEAL, 99); });
+        EXPECT_EQ("", start());
+        EXPECT_TRUE(sameLayout(kept, table));
+        EXPECT_EQ(0, std::memcmp(&keptCursor, &cursor, sizeof cursor));
+        EXPECT_EQ(2, undoableSteps());
+        printedBy([] { runCommand(COMMAND_UNDO, 0); });
+        EXPECT_EQ(1, undoableSteps());
+    }
+}
+
 TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
 {
     keptGame();
