@@ -165,14 +165,21 @@ static void tellGameReplaced(uint32_t number)
         return;
     SavedGame kept;
     decodeSavedGameNow(saveBytes, &kept);
-    char path[4096];
+    uint8_t up = 0;
+    for (int f = 0; f < 4; ++f)
+        up = (uint8_t)(up + kept.now.table.foundationCount[f]);
+    if (up == 52)
+        return; /* a won game, never given back */
+    /* (the page keeps the game in its own storage: no path to name) */
+    char path[4096] = "";
     char line[4096 + 200];
-    if (!savedGamePath(path, sizeof path))
+    if ((host && host->keep) || !savedGamePath(path, sizeof path))
         path[0] = 0;
     snprintf(line, sizeof line,
-             "klondike: deal %lu is dealt instead of the game in progress kept in %s (deal %lu, %lu moves), "
+             "klondike: deal %lu is dealt instead of the game in progress kept%s%s (deal %lu, %lu moves), "
              "which it replaces",
-             (unsigned long)number, path, (unsigned long)kept.deal, (unsigned long)kept.moves);
+             (unsigned long)number, path[0] ? " in " : "", path, (unsigned long)kept.deal,
+             (unsigned long)kept.moves);
     tellPlayer(line);
 }
 
