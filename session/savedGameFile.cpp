@@ -1,11 +1,13 @@
 /* The saved game's file: where it lies (the XDG state folder), written
    whole or not at all, read whole, removed. */
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "session.h"
@@ -86,6 +88,32 @@ static void flushFolder(char *path)
     close(fd);
 }
 
+/* A temporary file left beside the saved game by a game ended mid-write (a
+   kill -9, a power cut) is removed once it is a minute old: no write takes
+   that long, so none under way (another run's) is touched. */
+static void removeLeftTemporaries(char *path)
+{
+    char *slash = strrchr(path, '/');
+    const char *name = slash + 1;
+    const size_t nameLength = strlen(name);
+    *slash = 0;
+    DIR *folder = opendir(path);
+    char left[4096 + 16];
+    const time_t now = time(0);
+    for (struct dirent *entry = folder ? readdir(folder) : 0; entry; entry = readdir(folder)) {
+        struct stat status;
+        if (strncmp(entry->d_name, name, nameLength) != 0 || entry->d_name[nameLength] != '.' ||
+            strlen(entry->d_name) != nameLength + 7)
+            continue;
+        snprintf(left, sizeof left, "%s/%s", path, entry->d_name);
+        if (lstat(left, &status) == 0 && S_ISREG(status.st_mode) && status.st_mtime + 60 < now)
+            unlink(left);
+    }
+    if (folder)
+        closedir(folder);
+    *slash = '/';
+}
+
 uint8_t writeSavedGame(const uint8_t *data, size_t size, uint8_t sayFailure)
 {
     char path[4096];
@@ -108,6 +136,7 @@ uint8_t writeSavedGame(const uint8_t *data, size_t size, uint8_t sayFailure)
     written = close(fd) == 0 && written;
     if (written && rename(temporary, path) == 0) {
         flushFolder(path);
+        removeLeftTemporaries(path);
         return 1;
     }
     if (sayFailure)

@@ -7,6 +7,7 @@
 // is the test's choice.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -379,7 +380,18 @@ TEST_F(SavedGameTest, anEndGameWithEveryColumnClearedIsGivenBackAfterAnyNumberOf
 
 TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
 {
+    // a temporary file a game ended mid-write left behind is removed by the
+    // next write once it is old; one being written now is not
+    const fs::path leftOld = state / "klondike" / "saved-game.Ab3dEf";
+    const fs::path leftNow = state / "klondike" / "saved-game.Gh5jKl";
+    fs::create_directories(file.parent_path());
+    std::ofstream(leftOld).put('x');
+    std::ofstream(leftNow).put('x');
+    fs::last_write_time(leftOld, fs::last_write_time(leftOld) - std::chrono::minutes(2));
     keptGame();
+    EXPECT_FALSE(fs::exists(leftOld));
+    ASSERT_TRUE(fs::exists(leftNow));
+    fs::remove(leftNow);
     EXPECT_TRUE(fs::is_regular_file(file));
     // nothing but the file is left in its folder
     int entries = 0;
