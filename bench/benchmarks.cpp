@@ -29,6 +29,7 @@
 #include "input.h"
 #include "render.h"
 #include "rules.h"
+#include "session.h"
 #include "shell.h"
 
 namespace {
@@ -155,6 +156,59 @@ void StartUpToFirstFrame(benchmark::State &state)
     }
 }
 BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// A step's save on the desktop with the history full (HISTORY_STEPS steps,
+// each a turn of the stock): the game encoded (1,528,408 bytes), and the
+// encoding written as the game writes it after every step (a temporary file
+// flushed to the disk, renamed over the last, its folder flushed), into a
+// folder of the current directory's disk.
+void fillHistory()
+{
+    startBenchGame();
+    clearHistory();
+    for (int i = 0; i < HISTORY_STEPS; ++i) {
+        const Moment before = currentMoment();
+        turnDeck();
+        recordStep(before, currentMoment());
+    }
+}
+
+void SaveStep_EncodeFullHistory(benchmark::State &state)
+{
+    fillHistory();
+    const uint8_t *bytes = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeGameInProgress(&bytes));
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)encodeGameInProgress(&bytes));
+    clearHistory();
+}
+BENCHMARK(SaveStep_EncodeFullHistory)->Unit(benchmark::kMillisecond);
+
+void SaveStep_EncodeAndWriteFullHistory(benchmark::State &state)
+{
+    char folder[] = "klondike-bench-state-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no folder for the saved game");
+        return;
+    }
+    char *here = getcwd(nullptr, 0);
+    const std::string stateHome = std::string(here ? here : ".") + "/" + folder;
+    std::free(here);
+    setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    fillHistory();
+    const uint8_t *bytes = 0;
+    for (auto _ : state) {
+        const size_t size = encodeGameInProgress(&bytes);
+        if (!writeSavedGame(bytes, size, 1))
+            state.SkipWithError("the saved game could not be written");
+    }
+    clearHistory();
+    removeSavedGame();
+    rmdir((stateHome + "/klondike").c_str());
+    rmdir(stateHome.c_str());
+    unsetenv("XDG_STATE_HOME");
+}
+BENCHMARK(SaveStep_EncodeAndWriteFullHistory)->Unit(benchmark::kMillisecond);
 
 // Keeps the results for the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {

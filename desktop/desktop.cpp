@@ -4,6 +4,7 @@
 
    The mouse pointer, hidden at start-up as on the console, is shown while
    the mouse is used and hidden again by a key or a gamepad button. */
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -95,12 +96,35 @@ uint8_t hostPrepare()
     return 1;
 }
 
+/* SDL ends the game on SIGTERM and SIGINT as on a closed window (a quit
+   event, taken by the main loop: the game is kept on the way out). A hang-up
+   (the terminal closed, a remote session dropped) is handed to the same
+   handler as SIGTERM; nothing else is done inside a handler. */
+static void onHangUp(int signalNumber)
+{
+    (void)signalNumber;
+    raise(SIGTERM);
+}
+
+static void endOnHangUpAsOnTerminate()
+{
+    struct sigaction terminate, hangUp;
+    if (sigaction(SIGTERM, 0, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
+        terminate.sa_handler == SIG_IGN || sigaction(SIGHUP, 0, &hangUp) != 0 || hangUp.sa_handler != SIG_DFL)
+        return;
+    memset(&hangUp, 0, sizeof hangUp);
+    hangUp.sa_handler = onHangUp;
+    sigemptyset(&hangUp.sa_mask);
+    sigaction(SIGHUP, &hangUp, 0);
+}
+
 /* Under sdl12-compat, the desktop's runtime, the events of no use are
    dropped as they arrive. Classic SDL would empty its queue on setting a
    filter, losing what came during start-up (a quit request among them). */
 void hostStart()
 {
     watchDisplay();
+    endOnHangUpAsOnTerminate();
     if (onSdl12Compat())
         SDL_SetEventFilter(keepPointerEvent);
     /* no sound is ever played: the device need not be kept fed */
@@ -136,10 +160,13 @@ uint8_t hostNextEvent(SDL_Event *event)
     return nextForConsole(event);
 }
 
-/* Blocks until an event comes or a held direction's first delay is over. */
+/* Blocks until an event comes or a held direction's first delay is over.
+   The frame of the last event is shown by now: the game is kept here, after
+   it, when it changed. */
 int hostWaitEvent(SDL_Event *event)
 {
     settleSession();
+    keepChangedGame();
     for (;;) {
         int32_t waitMs = -1;
         if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))

@@ -1,11 +1,13 @@
 /* The saved game's file: where it lies (the XDG state folder), written
    whole or not at all, read whole, removed. */
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "session.h"
@@ -23,6 +25,24 @@ uint8_t savedGamePath(char *path, size_t size)
         written = snprintf(path, size, "%s/.local/state/klondike/saved-game", home);
     }
     return written > 0 && (size_t)written < size;
+}
+
+uint8_t savedGamePlaceProblem(char *line, size_t size)
+{
+    const char *state = getenv("XDG_STATE_HOME");
+    char path[4096];
+    const uint8_t placed = savedGamePath(path, sizeof path);
+    if (!placed && (!state || state[0] != '/') && (!getenv("HOME") || getenv("HOME")[0] != '/'))
+        snprintf(line, size, "klondike: the game in progress cannot be kept: neither XDG_STATE_HOME nor HOME "
+                             "is an absolute path");
+    else if (!placed)
+        snprintf(line, size, "klondike: the game in progress cannot be kept: the path of its file is too long");
+    else if (state && state[0] && state[0] != '/')
+        snprintf(line, size, "klondike: XDG_STATE_HOME is not an absolute path and is ignored: the game in progress "
+                             "is kept in %.200s", path);
+    else
+        return 0;
+    return 1;
 }
 
 /* Makes every folder above the file. */
@@ -52,7 +72,49 @@ static uint8_t writeAll(int fd, const uint8_t *data, size_t size)
     return 1;
 }
 
-uint8_t writeSavedGame(const uint8_t *data, size_t size)
+/* The rename reaches the disk with its folder (a power cut after it then
+   finds the new file, not the old one). */
+static void flushFolder(char *path)
+{
+    char *slash = strrchr(path, '/');
+    *slash = 0;
+    const int fd = open(path, O_RDONLY | O_DIRECTORY);
+    *slash = '/';
+    if (fd < 0)
+        return;
+    if (fsync(fd) != 0) {
+        /* the file is in place all the same */
+    }
+    close(fd);
+}
+
+/* A temporary file left beside the saved game by a game ended mid-write (a
+   kill -9, a power cut) is removed once it is a minute old: no write takes
+   that long, so none under way (another run's) is touched. */
+static void removeLeftTemporaries(char *path)
+{
+    char *slash = strrchr(path, '/');
+    const char *name = slash + 1;
+    const size_t nameLength = strlen(name);
+    *slash = 0;
+    DIR *folder = opendir(path);
+    char left[4096 + 16];
+    const time_t now = time(0);
+    for (struct dirent *entry = folder ? readdir(folder) : 0; entry; entry = readdir(folder)) {
+        struct stat status;
+        if (strncmp(entry->d_name, name, nameLength) != 0 || entry->d_name[nameLength] != '.' ||
+            strlen(entry->d_name) != nameLength + 7)
+            continue;
+        snprintf(left, sizeof left, "%s/%s", path, entry->d_name);
+        if (lstat(left, &status) == 0 && S_ISREG(status.st_mode) && status.st_mtime + 60 < now)
+            unlink(left);
+    }
+    if (folder)
+        closedir(folder);
+    *slash = '/';
+}
+
+uint8_t writeSavedGame(const uint8_t *data, size_t size, uint8_t sayFailure)
 {
     char path[4096];
     char temporary[4096 + 16];
@@ -60,19 +122,25 @@ uint8_t writeSavedGame(const uint8_t *data, size_t size)
         return 0;
     snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
     if (!makeFolders(temporary)) {
-        fprintf(stderr, "klondike: the game in progress could not be kept: %s\n", strerror(errno));
+        if (sayFailure)
+            fprintf(stderr, "klondike: the game in progress could not be kept: %s\n", strerror(errno));
         return 0;
     }
     const int fd = mkstemp(temporary);
     if (fd < 0) {
-        fprintf(stderr, "klondike: the game in progress could not be kept: %s\n", strerror(errno));
+        if (sayFailure)
+            fprintf(stderr, "klondike: the game in progress could not be kept: %s\n", strerror(errno));
         return 0;
     }
     uint8_t written = writeAll(fd, data, size) && fsync(fd) == 0;
     written = close(fd) == 0 && written;
-    if (written && rename(temporary, path) == 0)
+    if (written && rename(temporary, path) == 0) {
+        flushFolder(path);
+        removeLeftTemporaries(path);
         return 1;
-    fprintf(stderr, "klondike: the game in progress could not be kept in %s: %s\n", path, strerror(errno));
+    }
+    if (sayFailure)
+        fprintf(stderr, "klondike: the game in progress could not be kept in %s: %s\n", path, strerror(errno));
     unlink(temporary);
     return 0;
 }

@@ -282,15 +282,24 @@ static const char *checkPiles(const Table &t)
     return t.showDeckBack == back ? 0 : BAD_DECK;
 }
 
+/* Where the game can leave the cursor. A step onto a column that holds
+   cards keeps the row within it (row 14 the deepest, of 15 cards); a hand put
+   back may leave that row over another column, or row -1 where it came
+   from the foundations. Once every column is empty no column clamps the
+   row: it stays where the last card left it (100), and each Down adds one,
+   up to the largest row there is (a Down beyond it wraps below row 0, onto
+   the foundations). The foundations' row is -1, on a foundation with cards. */
 static const char *checkCursor(const Moment &moment)
 {
     const Cursor &c = moment.cursor;
-    if (c.cursorColumn < 0 || c.cursorColumn > 6 || c.foundationCursor < 0 || c.foundationCursor > 3 ||
-        c.cursorRow < -1 || c.cursorRow > 100)
+    if (c.cursorColumn < 0 || c.cursorColumn > 6 || c.foundationCursor < 0 || c.foundationCursor > 3)
         return BAD_CURSOR;
-    if (c.moveArea == AREA_COLUMNS)
+    uint8_t cardsInColumns = 0;
+    for (int column = 0; column < 7; ++column)
+        cardsInColumns = cardsInColumns || moment.table.columnCount[column] > 0;
+    if (c.moveArea == AREA_COLUMNS && c.cursorRow >= -1 && (!cardsInColumns || c.cursorRow <= 14))
         return 0;
-    if (c.moveArea == AREA_FOUNDATIONS && c.cursorRow < 0 && moment.table.foundationCount[c.foundationCursor] > 0)
+    if (c.moveArea == AREA_FOUNDATIONS && c.cursorRow == -1 && moment.table.foundationCount[c.foundationCursor] > 0)
         return 0;
     return BAD_CURSOR;
 }
@@ -386,16 +395,22 @@ const char *checkSavedGame(const uint8_t *data, size_t size)
     return 0;
 }
 
-void decodeSavedGame(const uint8_t *data, size_t size, SavedGame *game)
+void decodeSavedGameNow(const uint8_t *data, SavedGame *game)
 {
-    (void)size;
     game->deal = get32(data + 10);
     game->moves = get32(data + 14);
     game->seconds = get32(data + 18);
+    getMoment(data + SAVE_HEADER_BYTES, &game->now);
+}
+
+void decodeSavedGame(const uint8_t *data, size_t size, SavedGame *game)
+{
+    (void)size;
+    decodeSavedGameNow(data, game);
     const uint16_t version = get16(data + 8);
     const uint16_t undoable = get16(data + 22);
     const uint16_t redoable = get16(data + 24);
-    const uint8_t *at = getMoment(data + SAVE_HEADER_BYTES, &game->now);
+    const uint8_t *at = data + SAVE_HEADER_BYTES + SAVE_MOMENT_BYTES;
     clearHistory();
     HistoryStep step;
     for (int i = 0; i < undoable + redoable; ++i) {

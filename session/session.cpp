@@ -22,6 +22,11 @@ static uint32_t wonSeconds = 0;
    deal then leaves a game behind (the games left, below). */
 static uint32_t dealPlayed = 0;
 static uint8_t gameUnderWay = 0;
+static uint32_t wonMs = 0; /* the clock's reading at the win, from its start */
+/* Counts the changes (steps, undo, redo, deals): the game is kept at every
+   step when it differs from what was kept last. */
+static uint32_t changes = 0;
+static uint32_t changesKept = 0;
 
 /* Set when the game was started by the run command or the page: only then
    is a game kept between runs. */
@@ -96,10 +101,14 @@ static void changed()
 {
     if (allOnFoundations() && !won) {
         wonSeconds = secondsPlayed();
+        wonMs = clockMs() - clockStart;
         won = 1;
-    } else if (!allOnFoundations()) {
+    } else if (!allOnFoundations() && won) {
+        /* the clock stood still while the won table was looked at */
         won = 0;
+        clockStart = clockMs() - wonMs;
     }
+    changes += 1;
     showSession();
 }
 
@@ -150,6 +159,34 @@ static void loadSavedGame()
     askForDeal(loaded.deal);
 }
 
+/* A deal asked for replaces the game in progress kept before: said in one
+   line, never silently. */
+static void tellGameReplaced(uint32_t number)
+{
+    size_t size = 0;
+    const char *problem = 0;
+    if (readSavedGame(saveBytes, &size, &problem) != 1 || checkSavedGame(saveBytes, size))
+        return;
+    SavedGame kept;
+    decodeSavedGameNow(saveBytes, &kept);
+    uint8_t up = 0;
+    for (int f = 0; f < 4; ++f)
+        up = (uint8_t)(up + kept.now.table.foundationCount[f]);
+    if (up == 52)
+        return; /* a won game, never given back */
+    /* (the page keeps the game in its own storage: no path to name) */
+    char path[4096] = "";
+    char line[4096 + 200];
+    if ((host && host->keep) || !savedGamePath(path, sizeof path))
+        path[0] = 0;
+    snprintf(line, sizeof line,
+             "klondike: deal %lu is dealt instead of the game in progress kept%s%s (deal %lu, %lu moves), "
+             "which it replaces",
+             (unsigned long)number, path[0] ? " in " : "", path, (unsigned long)kept.deal,
+             (unsigned long)kept.moves);
+    tellPlayer(line);
+}
+
 uint8_t prepareSession()
 {
     const char *asked = getenv("KLONDIKE_DEAL");
@@ -158,11 +195,17 @@ uint8_t prepareSession()
     /* the first deal leaves no game behind */
     gameUnderWay = 0;
     keeping = asked || random;
+    if (keeping) {
+        char line[320];
+        if (savedGamePlaceProblem(line, sizeof line))
+            tellPlayer(line);
+    }
     if (asked) {
         if (!parseDealNumber(asked, &number)) {
             refuseNumber("KLONDIKE_DEAL", asked);
             return 0;
         }
+        tellGameReplaced(number);
         askForDeal(number);
         return 1;
     }
@@ -422,16 +465,32 @@ size_t encodeGameInProgress(const uint8_t **bytes)
     return encodeSavedGame(game, saveBytes);
 }
 
-void keepGameInProgress()
+/* sayFailure: a failure to write is told (said once at each step's keeping
+   until a write succeeds again). */
+static uint8_t keepGame(uint8_t sayFailure)
 {
     if (!keeping)
-        return;
+        return 1;
     const uint8_t *bytes;
     const size_t size = encodeGameInProgress(&bytes);
+    changesKept = changes;
     if (host && host->keep)
         host->keep(bytes, size);
     else if (size == 0)
         removeSavedGame();
     else
-        writeSavedGame(bytes, size);
+        return writeSavedGame(bytes, size, sayFailure);
+    return 1;
+}
+
+void keepGameInProgress()
+{
+    keepGame(1);
+}
+
+void keepChangedGame()
+{
+    static uint8_t failed = 0;
+    if (keeping && changes != changesKept)
+        failed = !keepGame(!failed);
 }

@@ -76,6 +76,12 @@ size_t encodeGameInProgress(const uint8_t **bytes);
    a won game); nothing when the game was started by hand. */
 void keepGameInProgress();
 
+/* Keeps the game in progress when it changed (a step, an undo or redo, a
+   deal) since it was kept last: the desktop's save at every step, made
+   once the frame is shown, before the game waits for the next event. A
+   failure to write is said once until a write succeeds again. */
+void keepChangedGame();
+
 /* ---- deal numbers (dealNumber.cpp) ---- */
 
 /* Reads a deal number: a whole decimal number from 0 to 4294967295, digits
@@ -208,16 +214,27 @@ const char *checkSavedGame(const uint8_t *data, size_t size);
 /* Reads bytes that checkSavedGame accepted into game and the history. */
 void decodeSavedGame(const uint8_t *data, size_t size, SavedGame *game);
 
+/* Reads only the game (deal, moves, seconds, the moment now) of bytes that
+   checkSavedGame accepted; the history is left alone. */
+void decodeSavedGameNow(const uint8_t *data, SavedGame *game);
+
 /* ---- the saved game's file (savedGameFile.cpp) ---- */
 
-/* The file's path: $XDG_STATE_HOME/klondike/saved-game, else
-   $HOME/.local/state/klondike/saved-game. Returns 0 when there is none. */
+/* The file's path: $XDG_STATE_HOME/klondike/saved-game (an absolute path
+   only, as the XDG rules ask), else $HOME/.local/state/klondike/saved-game.
+   Returns 0 when there is none (no absolute HOME, or a path too long). */
 uint8_t savedGamePath(char *path, size_t size);
 
+/* Whether the player must be told something about where the game is kept:
+   XDG_STATE_HOME ignored (not an absolute path), or no place at all. Returns
+   1 with the line. */
+uint8_t savedGamePlaceProblem(char *line, size_t size);
+
 /* Writes the bytes to the file whole or not at all (a temporary file beside
-   it, renamed), making its folders. Returns 0 on a failure (said on
-   standard error). */
-uint8_t writeSavedGame(const uint8_t *data, size_t size);
+   it, flushed to the disk, renamed, the folder flushed), making its
+   folders. Returns 0 on a failure (said on standard error when sayFailure
+   is set). */
+uint8_t writeSavedGame(const uint8_t *data, size_t size, uint8_t sayFailure);
 
 /* Reads the file into buffer (SAVE_MAX_BYTES + 1 bytes). Returns 1 with the
    length, 0 when there is no file, -1 when it cannot be read whole or is

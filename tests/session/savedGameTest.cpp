@@ -7,6 +7,7 @@
 // is the test's choice.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -236,9 +237,12 @@ TEST_F(SavedGameTest, isGivenBackAsItWasWithItsStepsUnlessANumberIsAskedFor)
     EXPECT_EQ(0u, movesMade());
     EXPECT_EQ(0u, secondsPlayed());
 
-    // with a number asked for, the file is left unread
+    // with a number asked for, the game kept is not given back, and the
+    // player is told that it is replaced
     setenv("KLONDIKE_DEAL", "77", 1);
-    EXPECT_EQ("", start());
+    EXPECT_EQ("klondike: deal 77 is dealt instead of the game in progress kept in " + file.string() +
+                  " (deal 1234, 3 moves), which it replaces\n",
+              start());
     EXPECT_EQ(77u, currentDeal());
     EXPECT_EQ(0, undoableSteps());
     EXPECT_EQ(0u, movesMade());
@@ -265,10 +269,10 @@ TEST_F(SavedGameTest, aGameWithEveryStepUndoneIsGivenBackWithItsStepsToRedo)
     EXPECT_EQ(3u, table.foundationCount[0]);
 }
 
-// A game at the edges of what a good file holds: the deck's last card
-// showing, a step that starts the deck over, the cursor over an empty
-// column at row 100; one card left in the stock (its back beside the
-// waste), a face-down ace.
+// A game at the edges of what a good file holds: every column empty, the
+// deck's last card showing, a step that starts the deck over, the cursor
+// where the last card left it (row 100); one card left in the stock (its
+// back beside the waste), a face-down ace.
 TEST_F(SavedGameTest, aGameAtTheEdgesOfItsRecordsIsGivenBack)
 {
     // Laid in a new game, turned once, kept, dealt over, and given back as it was.
@@ -289,16 +293,15 @@ TEST_F(SavedGameTest, aGameAtTheEdgesOfItsRecordsIsGivenBack)
         EXPECT_EQ(1, undoableSteps());
     };
     {
-        SCOPED_TRACE("the deck's last card showing, the cursor over an empty column");
+        SCOPED_TRACE("every column empty, the deck's last card showing");
         Layout l;
         for (int f = 0; f < 4; ++f)
             for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
                 if (f < 3 || std::string("QK").find(rank[0]) == std::string::npos)
                     l.foundations[f].push_back(std::string(rank) + "SHCD"[f]);
-        l.columns[0] = {"KD"};
-        l.deck = {"QD"};
+        l.deck = {"KD", "QD"};
         l.exactDeck = true;
-        l.deckPos = 0;
+        l.deckPos = 1;
         l.fillColumns = {};
         l.cursorColumn = 3;
         keptAndGivenBack(l, [] {
@@ -322,9 +325,73 @@ TEST_F(SavedGameTest, aGameAtTheEdgesOfItsRecordsIsGivenBack)
     }
 }
 
+// An end game: every column cleared, cards left in the stock. No column
+// clamps the cursor's row there: each Down adds one to the 100 where the last
+// card left it, up to the largest row (32767), and one Down more wraps it
+// onto the foundations. Each of these is kept and given back, steps and all.
+TEST_F(SavedGameTest, anEndGameWithEveryColumnClearedIsGivenBackAfterAnyNumberOfDowns)
+{
+    Layout l;
+    for (int f = 0; f < 4; ++f)
+        for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
+            if (f < 3 || std::string("JQK").find(rank[0]) == std::string::npos)
+                l.foundations[f].push_back(std::string(rank) + "SHCD"[f]);
+    l.deck = {"QD", "KD", "JD"};
+    l.exactDeck = true;
+    l.fillColumns = {};
+    l.cursorColumn = 2;
+    // (near the top, the row is put where 32,660 Downs would leave it; the
+    // last Downs are pressed)
+    const struct {
+        int16_t from;
+        int downs;
+        int16_t row;
+        int8_t area;
+    } ends[] = {{100, 0, 100, AREA_COLUMNS},     {100, 1, 101, AREA_COLUMNS},
+                {100, 400, 500, AREA_COLUMNS},   {32760, 7, 32767, AREA_COLUMNS},
+                {32760, 8, -1, AREA_FOUNDATIONS}};
+    for (const auto &end : ends) {
+        SCOPED_TRACE(std::to_string(end.downs) + " Downs from row " + std::to_string(end.from));
+        fs::remove(file);
+        start();
+        printedBy([&] { layTable(l); });
+        tapButtons({BUTTON_L}); // a step: the stock turned
+        ASSERT_EQ(100, cursor.cursorRow);
+        cursor.cursorRow = end.from;
+        if (end.downs > 0)
+            printedBy([&] { holdDirection(BUTTON_DOWN, end.downs); });
+        ASSERT_EQ(end.row, cursor.cursorRow);
+        ASSERT_EQ(end.area, cursor.moveArea);
+        tapButtons({BUTTON_L});
+        const Table kept = table;
+        const Cursor keptCursor = cursor;
+        keepGameInProgress();
+        const std::vector<uint8_t> bytes = readBytes(file);
+        EXPECT_EQ(nullptr, checkSavedGame(bytes.data(), bytes.size()));
+        printedBy([] { runCommand(COMMAND_DEAL, 99); });
+        EXPECT_EQ("", start());
+        EXPECT_TRUE(sameLayout(kept, table));
+        EXPECT_EQ(0, std::memcmp(&keptCursor, &cursor, sizeof cursor));
+        EXPECT_EQ(2, undoableSteps());
+        printedBy([] { runCommand(COMMAND_UNDO, 0); });
+        EXPECT_EQ(1, undoableSteps());
+    }
+}
+
 TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
 {
+    // a temporary file a game ended mid-write left behind is removed by the
+    // next write once it is old; one being written now is not
+    const fs::path leftOld = state / "klondike" / "saved-game.Ab3dEf";
+    const fs::path leftNow = state / "klondike" / "saved-game.Gh5jKl";
+    fs::create_directories(file.parent_path());
+    std::ofstream(leftOld).put('x');
+    std::ofstream(leftNow).put('x');
+    fs::last_write_time(leftOld, fs::last_write_time(leftOld) - std::chrono::minutes(2));
     keptGame();
+    EXPECT_FALSE(fs::exists(leftOld));
+    ASSERT_TRUE(fs::exists(leftNow));
+    fs::remove(leftNow);
     EXPECT_TRUE(fs::is_regular_file(file));
     // nothing but the file is left in its folder
     int entries = 0;
@@ -333,13 +400,48 @@ TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
         ++entries;
     }
     EXPECT_EQ(1, entries);
-    // HOME's state folder where XDG_STATE_HOME is not set
-    unsetenv("XDG_STATE_HOME");
+
+    // Where the file lies for the variables a start finds, and the line the
+    // start says about it: HOME's state folder where XDG_STATE_HOME is not
+    // set, empty, or not an absolute path (which the XDG rules ignore), said
+    // in the last case; no place at all, said.
     const std::string home = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", state.c_str(), 1);
-    char path[4096];
-    ASSERT_TRUE(savedGamePath(path, sizeof path));
-    EXPECT_EQ((state / ".local/state/klondike/saved-game").string(), path);
+    const std::string inHome = (state / ".local/state/klondike/saved-game").string();
+    const std::string tooLong = "/" + std::string(4100, 'a');
+    const struct {
+        const char *name;
+        const char *stateHome, *home; // 0: unset
+        std::string path, said;
+    } places[] = {
+        {"stateHomeUnset", 0, state.c_str(), inHome, ""},
+        {"stateHomeEmpty", "", state.c_str(), inHome, ""},
+        {"stateHomeRelative", "relative/state", state.c_str(), inHome,
+         "klondike: XDG_STATE_HOME is not an absolute path and is ignored: the game in progress is kept in " +
+             inHome + "\n"},
+        {"pathTooLong", tooLong.c_str(), state.c_str(), "",
+         "klondike: the game in progress cannot be kept: the path of its file is too long\n"},
+        {"noAbsolutePathAtAll", "relative/state", "home", "",
+         "klondike: the game in progress cannot be kept: neither XDG_STATE_HOME nor HOME is an absolute path\n"},
+        {"noHomeAtAll", 0, 0, "",
+         "klondike: the game in progress cannot be kept: neither XDG_STATE_HOME nor HOME is an absolute path\n"},
+    };
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.name);
+        fs::remove_all(state);
+        place.stateHome ? setenv("XDG_STATE_HOME", place.stateHome, 1) : unsetenv("XDG_STATE_HOME");
+        place.home ? setenv("HOME", place.home, 1) : unsetenv("HOME");
+        char path[4096];
+        EXPECT_EQ(!place.path.empty(), savedGamePath(path, sizeof path) == 1);
+        if (!place.path.empty()) {
+            EXPECT_EQ(place.path, path);
+        }
+        EXPECT_EQ(place.said, start());
+        StderrCapture kept;
+        tapButtons({BUTTON_L});
+        keepGameInProgress();
+        EXPECT_EQ("", kept.end()) << "a game that has no place is not said again at each keeping";
+        EXPECT_EQ(!place.path.empty(), fs::is_regular_file(place.path));
+    }
     setenv("HOME", home.c_str(), 1);
 }
 
@@ -390,6 +492,87 @@ TEST_F(SavedGameTest, aWonGameIsNotGivenBackAndItsFileIsRemoved)
     EXPECT_EQ(1, gameWon());
     keepGameInProgress();
     EXPECT_FALSE(fs::exists(file));
+}
+
+// The clock stands still from the win: the time spent looking at the won
+// table counts neither in the win nor, once the win is undone, in the game
+// played on; a win done again adds only the time played since the undo.
+TEST_F(SavedGameTest, theClockStopsAtTheWinAndLookingAtTheWonTableIsNotTimed)
+{
+    keptGame();
+    ASSERT_EQ(183u, secondsPlayed());
+    layAllButTheLastCardUp();
+    fakeTicks += 10500;
+    tapButtons({BUTTON_R});
+    ASSERT_EQ(1, gameWon());
+    EXPECT_EQ(193u, secondsPlayed());
+    char *title = nullptr;
+    fakeTicks += 150000; // looking at the won table
+    EXPECT_EQ(193u, secondsPlayed());
+    printedBy([] { runCommand(COMMAND_UNDO, 0); });
+    ASSERT_EQ(0, gameWon());
+    EXPECT_EQ(193u, secondsPlayed()) << "the time the won table was looked at was counted";
+    fakeTicks += 5500; // played on
+    EXPECT_EQ(199u, secondsPlayed());
+    printedBy([] { runCommand(COMMAND_REDO, 0); });
+    ASSERT_EQ(1, gameWon());
+    fakeTicks += 90000;
+    EXPECT_EQ(199u, secondsPlayed());
+    SDL_WM_GetCaption(&title, nullptr);
+    ASSERT_NE(nullptr, title);
+    EXPECT_NE(nullptr, std::strstr(title, ", 3:19")) << title;
+}
+
+// The desktop keeps the game at every change (a step, an undo, a deal), not
+// at a move of the cursor alone or when nothing changed; a failure to write
+// is said once, until a write succeeds again.
+TEST_F(SavedGameTest, isKeptAtEveryChangeAndAFailureToWriteIsSaidOnce)
+{
+    start();
+    const auto keptMoves = [this]() -> long {
+        const std::vector<uint8_t> bytes = readBytes(file);
+        if (checkSavedGame(bytes.data(), bytes.size()))
+            return -1;
+        return bytes[14];
+    };
+    keepChangedGame();
+    EXPECT_EQ(0, keptMoves()) << "the deal was not kept";
+    fs::remove(file);
+    keepChangedGame();
+    EXPECT_FALSE(fs::exists(file)) << "kept with nothing changed";
+    tapButtons({BUTTON_L});
+    keepChangedGame();
+    EXPECT_EQ(1, keptMoves());
+    fs::remove(file);
+    printedBy([] { holdDirection(BUTTON_RIGHT, 1); });
+    keepChangedGame();
+    EXPECT_FALSE(fs::exists(file)) << "kept for a move of the cursor alone";
+    printedBy([] { runCommand(COMMAND_UNDO, 0); });
+    keepChangedGame();
+    EXPECT_EQ(0, keptMoves());
+
+    // the state folder a file: said at the first step, not at the next
+    fs::remove_all(state);
+    std::ofstream(state).put('x');
+    for (const char *said : {"klondike: the game in progress could not be kept: Not a directory\n", ""}) {
+        tapButtons({BUTTON_L});
+        StderrCapture err;
+        keepChangedGame();
+        EXPECT_EQ(said, err.end());
+    }
+    fs::remove(state);
+    tapButtons({BUTTON_L});
+    keepChangedGame();
+    EXPECT_EQ(3, keptMoves());
+    std::ofstream(state / "klondike" / "saved-game.XXXXXX").put('x');
+    fs::remove_all(state);
+    std::ofstream(state).put('x');
+    tapButtons({BUTTON_L});
+    StderrCapture again;
+    keepChangedGame();
+    EXPECT_EQ("klondike: the game in progress could not be kept: Not a directory\n", again.end())
+        << "a failure after a write that succeeded is said again";
+    fs::remove(state);
 }
 
 // A host that keeps the game itself (the page, in its storage) is handed
@@ -445,6 +628,7 @@ enum {
     MOMENT_AT = SAVE_HEADER_BYTES,
     COUNTS_AT = MOMENT_AT + 7 * 15 * 2,
     DECK_COUNT_AT = MOMENT_AT + 382 - 9,
+    CURSOR_ROW_AT = MOMENT_AT + 382 - 4, // then the area and the foundation
     STEPS_AT = MOMENT_AT + 382
 };
 
@@ -487,6 +671,16 @@ const Damage DAMAGES[] = {
     {"isDeckNoFlag", BAD_DECK, [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 7] = 2; }},
     {"cursorOffTheTable", BAD_CURSOR, [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 5] = 7; }},
     {"cursorInTheWaste", BAD_CURSOR, [](std::vector<uint8_t> &b) { b[MOMENT_AT + 382 - 2] = AREA_WASTE; }},
+    // (the kept game's cursor is on the foundations, and its columns hold
+    // cards: no row below the deepest a column can be, 14)
+    {"cursorBelowTheDeepestColumn", BAD_CURSOR,
+     [](std::vector<uint8_t> &b) { b[CURSOR_ROW_AT] = 15; b[CURSOR_ROW_AT + 2] = AREA_COLUMNS; }},
+    {"cursorAtRow100OverColumnsWithCards", BAD_CURSOR,
+     [](std::vector<uint8_t> &b) { b[CURSOR_ROW_AT] = 100; b[CURSOR_ROW_AT + 2] = AREA_COLUMNS; }},
+    {"cursorAboveTheTopRow", BAD_CURSOR,
+     [](std::vector<uint8_t> &b) { b[CURSOR_ROW_AT] = 0xfe; b[CURSOR_ROW_AT + 1] = 0xff; b[CURSOR_ROW_AT + 2] = AREA_COLUMNS; }},
+    {"cursorOnTheFoundationsAtRow0", BAD_CURSOR, [](std::vector<uint8_t> &b) { b[CURSOR_ROW_AT] = b[CURSOR_ROW_AT + 1] = 0; }},
+    {"cursorOnAnEmptyFoundation", BAD_CURSOR, [](std::vector<uint8_t> &b) { b[CURSOR_ROW_AT + 3] = 3; }},
     {"aStepChangingNothing", "its steps do not follow one another",
      [](std::vector<uint8_t> &b) {
          // the first step's moment it left made the same as the one it began

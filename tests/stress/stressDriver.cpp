@@ -319,6 +319,8 @@ private:
     // One action from one byte (some take more).
     void action()
     {
+        if (opts.betweenActions)
+            opts.betweenActions();
         const uint8_t b = in.next();
         if (b < 76) {
             // a press or release of one of the 19 buttons

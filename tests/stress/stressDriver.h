@@ -30,6 +30,9 @@ struct MashOptions {
     // itself, by another way in (the browser's long run sends some as real
     // page events: keys, mouse, the page's buttons).
     bool (*deliver)(const SDL_Event &event) = nullptr;
+    // When set, called before each action, with every event before it
+    // handled: the game at rest between two of the player's actions.
+    void (*betweenActions)() = nullptr;
 };
 
 class ByteSource {
