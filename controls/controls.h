@@ -82,6 +82,12 @@ uint8_t nextPointerEvent(SDL_Event *event);
 /* Whether the left button (or a finger) is down. */
 uint8_t pointerHeld();
 
+/* While a drag carries the hand it lifted: where the hand's first card is
+   drawn under the pointer (its top left, in the table's pixels, held where
+   the press took it), and 1. Otherwise 0. The console's picture shows the
+   hand as ever; this is for a layer above it. */
+uint8_t carriedCardsAt(int16_t *x, int16_t *y);
+
 /* Forgets the gesture under way and the presses still planned. */
 void resetPointer();
 
