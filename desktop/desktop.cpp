@@ -194,7 +194,7 @@ static uint8_t findGamepad()
 }
 
 /* A line told goes to standard error, and to the window's panel. */
-static void tellPlayer(const char *line)
+static void tellLine(const char *line)
 {
     fprintf(stderr, "%s\n", line);
     tellInWindow(line);
@@ -208,7 +208,7 @@ static void showSession()
 
 void desktopAttach()
 {
-    static const SessionHost desktopSession = { showSession, tellPlayer, resetPointer, 0 };
+    static const SessionHost desktopSession = { showSession, tellLine, resetPointer, 0 };
     sessionAttach(&desktopSession);
     setGamepadFinder(findGamepad);
 }
