@@ -88,6 +88,10 @@ uint8_t pointerHeld();
    hand as ever; this is for a layer above it. */
 uint8_t carriedCardsAt(int16_t *x, int16_t *y);
 
+/* Draws the hand so carried there, with the game's card art, on a surface
+   laid out as the table (nothing once the art is gone). */
+void drawCarriedCards(SDL_Surface *target);
+
 /* Forgets the gesture under way and the presses still planned. */
 void resetPointer();
 

@@ -470,6 +470,17 @@ uint8_t pointerHeld()
     return held;
 }
 
+void drawCarriedCards(SDL_Surface *target)
+{
+    int16_t x = 0;
+    int16_t y = 0;
+    /* after the quit event the art is gone */
+    if (!cardSheet || !carriedCardsAt(&x, &y))
+        return;
+    for (uint8_t i = 0; i < table.handCount; ++i)
+        drawCard(target, x, (int16_t)(y + ROW_STEP * i), table.hand[i].kind, table.hand[i].num, 0);
+}
+
 uint8_t carriedCardsAt(int16_t *x, int16_t *y)
 {
     if (!held || !lifting || !dragged || !table.holding || table.handCount == 0)

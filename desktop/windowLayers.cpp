@@ -15,7 +15,6 @@
 
 #include "controls.h"
 #include "desktop.h"
-#include "render.h"
 #include "sdl2Lookup.h"
 #include "session.h"
 
@@ -126,11 +125,8 @@ static void drawCarried(SDL_Surface *picture)
 {
     int16_t x = 0;
     int16_t y = 0;
-    carriedShown = cardSheet && carriedCardsAt(&x, &y);
-    if (!carriedShown)
-        return;
-    for (uint8_t i = 0; i < table.handCount && i < 15; ++i)
-        drawCard(picture, x, (int16_t)(y + ROW_STEP * i), table.hand[i].kind, table.hand[i].num, 0);
+    carriedShown = carriedCardsAt(&x, &y);
+    drawCarriedCards(picture);
 }
 
 void attachWindowLayers()
@@ -143,13 +139,13 @@ void attachWindowLayers()
     attached = 1;
 }
 
-/* The window composed and shown anew; not once the art is gone (the game
-   is ending) or before the screen is open. */
+/* The window composed and shown anew, while it is open. */
 static void showWindowAgain()
 {
-    if (!attached || !screen || !cardSheet)
+    SDL_Surface *shown = SDL_GetVideoSurface();
+    if (!attached || !shown || !SDL_WasInit(SDL_INIT_VIDEO))
         return;
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    SDL_UpdateRect(shown, 0, 0, 0, 0);
     shownAtMs = nowMs();
 }
 

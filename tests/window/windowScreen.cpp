@@ -146,8 +146,7 @@ std::vector<uint16_t> expectedWindow()
     if (!carriedCardsAt(&x, &y))
         return expectedScreen();
     SDL_Surface *picture = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
-    for (int i = 0; i < table.handCount; ++i)
-        drawCard(picture, x, (int16_t)(y + ROW_STEP * i), table.hand[i].kind, table.hand[i].num, 0);
+    drawCarriedCards(picture);
     std::vector<uint16_t> pixels(320 * 240);
     for (int py = 0; py < 240; ++py)
         for (int px = 0; px < 320; ++px)
