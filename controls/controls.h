@@ -55,6 +55,9 @@ uint8_t translateKeyEvent(SDL_Event *event);
 /* Forgets which keys are down, and every direction held. */
 void resetKeyboard();
 
+/* Whether the event is the press of a key of the volume's buttons. */
+uint8_t isVolumeKeyPress(const SDL_Event *event);
+
 /* ---- the command keys (commandKeys.cpp) ---- */
 
 /* A key of the commands (U and Backspace undo, Shift+U redoes; with

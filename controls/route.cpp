@@ -2,7 +2,6 @@
    first, then the keyboard, the pointer and a gamepad, a direction paced,
    and the session told where a step may begin and end. */
 #include "controls.h"
-#include "input.h"
 #include "session.h"
 
 /* A press queued by a translation (the page's buttons; a gamepad's change
@@ -14,16 +13,6 @@ static uint8_t queuedByTranslation(const SDL_Event *event)
            event->jbutton.which == TRANSLATED_JOYSTICK;
 }
 
-/* The game plays no sound: a volume key or button says so, where the
-   player pressed it (the keyboard, the page's buttons), never for the
-   console's own buttons. */
-static void tellNoSound(const SDL_Event *event)
-{
-    if (event->type == SDL_JOYBUTTONDOWN &&
-        (event->jbutton.button == BUTTON_VOL_UP || event->jbutton.button == BUTTON_VOL_DOWN))
-        sessionTell("No sound: the game plays none");
-}
-
 void translateForConsole(SDL_Event *event, uint8_t ctrlKeys)
 {
     uint8_t command;
@@ -32,11 +21,8 @@ void translateForConsole(SDL_Event *event, uint8_t ctrlKeys)
         return;
     }
     const uint8_t queued = queuedByTranslation(event);
-    const uint8_t key = translateKeyEvent(event);
-    if (key || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
+    if (translateKeyEvent(event) || queued || (!translatePointerEvent(event) && translateGamepadEvent(event)))
         paceDirectionEvent(event);
-    if (key || queued)
-        tellNoSound(event);
     beforeDispatch();
 }
 

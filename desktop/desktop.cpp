@@ -125,10 +125,18 @@ uint32_t hostDealSeed(uint32_t clockSeed)
     return sessionDealSeed(clockSeed);
 }
 
+/* The game plays no sound: a volume key says so. */
+static void tellNoSound(const SDL_Event *event)
+{
+    if (isVolumeKeyPress(event))
+        sessionTell("No sound: the game plays none");
+}
+
 void hostTranslateEvent(SDL_Event *event)
 {
     showAgain(event);
     notePointerUse(event);
+    tellNoSound(event);
     const uint8_t type = event->type;
     translateForConsole(event, 1);
     if (type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP)
