@@ -1,6 +1,6 @@
-/* The window's picture: the game's 320x240 surface at its left as the game
-   drew it, the side panel at its right, and what the pointer carries above
-   the table. The game is handed a surface of its own instead of the
+/* The window's picture: the game's 320x240 surface at its top left as the
+   game drew it, the panel beside or below it, and what the pointer carries
+   above the table. The game is handed a surface of its own instead of the
    window's; every update it makes of it (or of the window's own surface,
    which SDL_GetVideoSurface still gives) is composed into the window's
    surface, which is then shown whole. Kept for as long as the process runs:
