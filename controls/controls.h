@@ -55,6 +55,9 @@ uint8_t translateKeyEvent(SDL_Event *event);
 /* Forgets which keys are down, and every direction held. */
 void resetKeyboard();
 
+/* Whether the event is the press of a key of the volume's buttons. */
+uint8_t isVolumeKeyPress(const SDL_Event *event);
+
 /* ---- the command keys (commandKeys.cpp) ---- */
 
 /* A key of the commands (U and Backspace undo, Shift+U redoes; with
@@ -81,6 +84,16 @@ uint8_t nextPointerEvent(SDL_Event *event);
 
 /* Whether the left button (or a finger) is down. */
 uint8_t pointerHeld();
+
+/* While a drag carries the hand it lifted: where the hand's first card is
+   drawn under the pointer (its top left, in the table's pixels, held where
+   the press took it), and 1. Otherwise 0. The console's picture shows the
+   hand as ever; this is for a layer above it. */
+uint8_t carriedCardsAt(int16_t *x, int16_t *y);
+
+/* Draws the hand so carried there, with the game's card art, on a surface
+   laid out as the table (nothing once the art is gone). */
+void drawCarriedCards(SDL_Surface *target);
 
 /* Forgets the gesture under way and the presses still planned. */
 void resetPointer();

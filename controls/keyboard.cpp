@@ -91,3 +91,11 @@ void resetKeyboard()
         keyDown[i] = 0;
     resetDirections();
 }
+
+uint8_t isVolumeKeyPress(const SDL_Event *event)
+{
+    if (event->type != SDL_KEYDOWN)
+        return 0;
+    const int8_t button = buttonForKey(event->key.keysym.sym);
+    return button == BUTTON_VOL_UP || button == BUTTON_VOL_DOWN;
+}

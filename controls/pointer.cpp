@@ -124,6 +124,11 @@ static uint8_t lifting = 0; /* its press lifted, so that its release may drop */
 static uint8_t dragged = 0;
 static int pressX = 0;
 static int pressY = 0;
+/* Where the pointer is, and where on the card it lifted it took hold. */
+static int pointerX = 0;
+static int pointerY = 0;
+static int holdX = 0;
+static int holdY = 0;
 /* The last press that may begin a double tap. */
 static uint8_t tapped = 0;
 static uint32_t tapTime = 0;
@@ -348,6 +353,23 @@ static int distance(int ax, int ay, int bx, int by)
     return dx > dy ? dx : dy;
 }
 
+/* The top left of the card under a place that a click lifts from. */
+static void noteHold(const Place &place, int x, int y)
+{
+    int cardX = 0;
+    int cardY = TOP_ROW_Y;
+    if (place.kind == PLACE_COLUMN) {
+        cardX = columnCardX(place.index);
+        cardY = columnCardY(place.row);
+    } else if (place.kind == PLACE_WASTE) {
+        cardX = WASTE_X;
+    } else if (place.kind == PLACE_FOUNDATION) {
+        cardX = foundationCardX(place.index);
+    }
+    holdX = x - cardX;
+    holdY = y - cardY;
+}
+
 static void pressLeft(int x, int y)
 {
     const uint32_t now = SDL_GetTicks();
@@ -365,6 +387,7 @@ static void pressLeft(int x, int y)
         return;
     }
     lifting = planClick(place);
+    noteHold(place, x, y);
     tapped = 1;
     tapTime = now;
     tapX = x;
@@ -395,6 +418,8 @@ static void releaseLeft(int x, int y)
    columns, showing where the hand would be dropped. */
 static void movePointer(int x, int y)
 {
+    pointerX = x;
+    pointerY = y;
     if (!held)
         return;
     if (distance(x, y, pressX, pressY) > DRAG_DISTANCE)
@@ -411,6 +436,8 @@ uint8_t translatePointerEvent(SDL_Event *event)
     switch (event->type) {
     case SDL_MOUSEBUTTONDOWN:
         dropPlan();
+        pointerX = event->button.x;
+        pointerY = event->button.y;
         if (event->button.button == SDL_BUTTON_LEFT) {
             pressLeft(event->button.x, event->button.y);
         } else if (event->button.button == SDL_BUTTON_RIGHT) {
@@ -422,6 +449,8 @@ uint8_t translatePointerEvent(SDL_Event *event)
         break;
     case SDL_MOUSEBUTTONUP:
         dropPlan();
+        pointerX = event->button.x;
+        pointerY = event->button.y;
         if (event->button.button == SDL_BUTTON_LEFT)
             releaseLeft(event->button.x, event->button.y);
         break;
@@ -439,6 +468,26 @@ uint8_t translatePointerEvent(SDL_Event *event)
 uint8_t pointerHeld()
 {
     return held;
+}
+
+void drawCarriedCards(SDL_Surface *target)
+{
+    int16_t x = 0;
+    int16_t y = 0;
+    /* after the quit event the art is gone */
+    if (!cardSheet || !carriedCardsAt(&x, &y))
+        return;
+    for (uint8_t i = 0; i < table.handCount; ++i)
+        drawCard(target, x, (int16_t)(y + ROW_STEP * i), table.hand[i].kind, table.hand[i].num, 0);
+}
+
+uint8_t carriedCardsAt(int16_t *x, int16_t *y)
+{
+    if (!held || !lifting || !dragged || !table.holding || table.handCount == 0)
+        return 0;
+    *x = (int16_t)(pointerX - holdX);
+    *y = (int16_t)(pointerY - holdY);
+    return 1;
 }
 
 void resetPointer()

@@ -130,6 +130,7 @@ void hostStart()
     /* no sound is ever played: the device need not be kept fed */
     SDL_PauseAudio(1);
     startIdleWait(onSdl12Compat());
+    attachWindowLayers();
 }
 
 /* The runtime shows the table again only when the game updates the screen:
@@ -148,11 +149,22 @@ uint32_t hostDealSeed(uint32_t clockSeed)
     return sessionDealSeed(clockSeed);
 }
 
+/* The game plays no sound: a volume key says so. */
+static void tellNoSound(const SDL_Event *event)
+{
+    if (isVolumeKeyPress(event))
+        sessionTell("No sound: the game plays none");
+}
+
 void hostTranslateEvent(SDL_Event *event)
 {
     showAgain(event);
     notePointerUse(event);
+    tellNoSound(event);
+    const uint8_t type = event->type;
     translateForConsole(event, 1);
+    if (type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP)
+        showCarriedCards();
 }
 
 uint8_t hostNextEvent(SDL_Event *event)
@@ -160,9 +172,9 @@ uint8_t hostNextEvent(SDL_Event *event)
     return nextForConsole(event);
 }
 
-/* Blocks until an event comes or a held direction's first delay is over.
-   The frame of the last event is shown by now: the game is kept here, after
-   it, when it changed. */
+/* Blocks until an event comes or a held direction's first delay is over;
+   the window's clock is brought up to date meanwhile. The frame of the last
+   event is shown by now: the game is kept here, after it, when it changed. */
 int hostWaitEvent(SDL_Event *event)
 {
     settleSession();
@@ -171,9 +183,13 @@ int hostWaitEvent(SDL_Event *event)
         int32_t waitMs = -1;
         if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))
             return 1;
-        if (waitForEvent(event, waitMs))
+        const int32_t tickMs = statusTickMs();
+        const uint8_t ticks = tickMs >= 0 && (waitMs < 0 || tickMs < waitMs);
+        if (waitForEvent(event, ticks ? tickMs : waitMs))
             return 1;
-        if (waitMs < 0)
+        if (ticks)
+            tickStatus();
+        else if (waitMs < 0)
             return 0;
     }
 }
@@ -211,14 +227,22 @@ static uint8_t findGamepad()
     return GAMEPAD_NONE;
 }
 
-static void tellOnStandardError(const char *line)
+/* A line told goes to standard error, and to the window's panel. */
+static void tellLine(const char *line)
 {
     fprintf(stderr, "%s\n", line);
+    tellInWindow(line);
+}
+
+static void showSession()
+{
+    showWindowTitle();
+    showStatus();
 }
 
 void desktopAttach()
 {
-    static const SessionHost desktopSession = { showWindowTitle, tellOnStandardError, resetPointer, 0 };
+    static const SessionHost desktopSession = { showSession, tellLine, resetPointer, 0 };
     sessionAttach(&desktopSession);
     setGamepadFinder(findGamepad);
 }

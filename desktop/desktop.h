@@ -40,6 +40,42 @@ void prepareWindowTitle();
 /* The session's state as the window's title, set when it changed. */
 void showWindowTitle();
 
+/* ---- the window's panel and the carried cards (windowLayers.cpp) ----
+
+   Drawn by the window library when it is loaded (sdl2Lookup.h); without it
+   these do nothing. */
+
+struct SessionState {
+    uint32_t deal;
+    uint8_t won;
+    uint32_t moves;
+    uint32_t seconds;
+};
+
+/* The panel's text for a session in this state, in a panel of so many
+   columns and rows (sdl2Lookup.h's WindowLayers), the lines told last
+   after it. */
+void formatStatus(char *text, size_t size, const SessionState &state, int columns, int rows);
+
+/* Hands the panel's text and the carried cards to the window library, when
+   it is loaded. Called once the display is open. */
+void attachWindowLayers();
+
+/* The session's state shown in the panel, when it changed. */
+void showStatus();
+
+/* A line told to the player, shown in the panel with the two before it. */
+void tellInWindow(const char *line);
+
+/* After a mouse event: the carried cards drawn where the pointer now is,
+   or taken away. */
+void showCarriedCards();
+
+/* The time until the panel's clock is to be looked at again (-1: never,
+   while the clock stands or the window is hidden), and that look. */
+int32_t statusTickMs();
+void tickStatus();
+
 /* ---- the display's loss (displayLoss.cpp) ---- */
 
 /* From here on, the desktop's display going away under the game (its X

@@ -17,7 +17,11 @@
    full screen. There sdl12-compat turns a hidden pointer into SDL 2's
    relative mouse mode, in which a move does not show the pointer and the
    click that does is not taken where the pointer is: the pointer is hidden
-   here with a blank image instead, so that it stays an ordinary pointer. */
+   here with a blank image instead, so that it stays an ordinary pointer.
+
+   The window's picture is the table with a panel beside or below it
+   (windowPicture.cpp), in a window and in full screen, where the whole is
+   drawn at a whole scale, centred on black. */
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -123,12 +127,14 @@ extern "C" SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 
         return 0;
     SDL_Surface *surface;
     if (fullScreen()) {
-        surface = next(width, height, bpp, flags);
+        choosePanel(width, height, 1, 0, 0);
+        surface = openPicture(next, width, height, bpp, flags);
     } else {
-        chooseScale(width, height);
-        surface = next(width, height, bpp, flags & ~(Uint32)SDL_FULLSCREEN);
+        choosePanel(width, height, 0, DESKTOP_MARGIN_X, DESKTOP_MARGIN_Y);
+        chooseScale(pictureWidth(width), pictureHeight(height));
+        surface = openPicture(next, width, height, bpp, flags & ~(Uint32)SDL_FULLSCREEN);
         if (surface)
-            letResize(width, height);
+            letResize(pictureWidth(width), pictureHeight(height));
     }
     if (surface)
         SDL_WM_SetCaption("Klondike", "Klondike");

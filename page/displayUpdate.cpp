@@ -22,6 +22,7 @@ extern "C" void __real_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, 
 void pageUpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 width, Uint32 height)
 {
     __real_SDL_UpdateRect(surface, x, y, width, height);
+    showCarriedCards();
     if (width < (Uint32)surface->w || height < (Uint32)surface->h) {
         waitForDisplayFrame();
         emscripten_sleep(0);

@@ -32,6 +32,12 @@ void pageTellStore(const uint8_t *bytes, size_t size);
    event. */
 uint8_t takePageCommand(SDL_Event *event);
 
+/* ---- the carried cards (carriedLayer.cpp) ---- */
+
+/* The cards a drag carries drawn where the pointer now is, in the page's
+   canvas above the table (#carried), or taken away. */
+void showCarriedCards();
+
 /* ---- the browser's gamepad (gamepadWatch.cpp) ---- */
 
 /* The layout of joystick 0: the browser's standard mapping once it is

@@ -72,6 +72,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPressButton(int button, int down)
 {
     if (button < 0 || button >= BUTTON_COUNT)
         return;
+    /* the game plays no sound: its volume buttons say so */
+    if (down && (button == BUTTON_VOL_UP || button == BUTTON_VOL_DOWN))
+        sessionTell("No sound: the game plays none");
     SDL_Event event;
     makeButtonEvent(&event, down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, (uint8_t)button,
                     TRANSLATED_JOYSTICK);

@@ -41,8 +41,11 @@ void hostStart()
 
 void hostTranslateEvent(SDL_Event *event)
 {
+    const uint8_t type = event->type;
     if (!takePageCommand(event))
         translateForConsole(event, 0);
+    if (type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP)
+        showCarriedCards();
 }
 
 uint8_t hostNextEvent(SDL_Event *event)

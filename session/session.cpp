@@ -57,6 +57,11 @@ static void tellPlayer(const char *line)
         fprintf(stderr, "%s\n", line);
 }
 
+void sessionTell(const char *line)
+{
+    tellPlayer(line);
+}
+
 static void forgetGesture()
 {
     if (host && host->forgetGesture)

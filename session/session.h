@@ -34,6 +34,9 @@ struct SessionHost {
    error). The host keeps the table for as long as the game runs. */
 void sessionAttach(const SessionHost *host);
 
+/* Tells the player one line, through the host's tell. */
+void sessionTell(const char *line);
+
 /* ---- the commands ---- */
 
 enum {

@@ -13,6 +13,7 @@
 #include "cursor.h"
 #include "input.h"
 #include "controls.h"
+#include "desktop.h"
 #include "render.h"
 #include "rules.h"
 #include "session.h"
@@ -307,6 +308,25 @@ TEST_F(Keyboard, keysReachTheHandlers)
     EXPECT_EQ(quitRequested, 1);
     EXPECT_EQ(buttons.heldStart, 0); // START acts once per press
     pushKey(SDL_KEYUP, SDLK_ESCAPE);
+}
+
+std::vector<std::string> toldLines;
+void recordTold(const char *line) { toldLines.push_back(line); }
+
+// The game plays no sound: each press of a volume key says so in one line;
+// the console's own volume button (a joystick event) says nothing.
+TEST_F(Keyboard, aVolumeKeySaysTheGameHasNoSound)
+{
+    static const SessionHost recording = {0, recordTold, 0, 0};
+    sessionAttach(&recording);
+    toldLines.clear();
+    pushKey(SDL_KEYDOWN, SDLK_MINUS);
+    pushKey(SDL_KEYUP, SDLK_MINUS);
+    pushKey(SDL_KEYDOWN, SDLK_EQUALS);
+    pushKey(SDL_KEYUP, SDLK_EQUALS);
+    pushAndDrain({buttonEvent(SDL_JOYBUTTONDOWN, BUTTON_VOL_UP), buttonEvent(SDL_JOYBUTTONUP, BUTTON_VOL_UP)});
+    desktopAttach();
+    EXPECT_EQ(toldLines, std::vector<std::string>(2, "No sound: the game plays none"));
 }
 
 // Key repeat stays off: a held key sends one press, which steps the cursor

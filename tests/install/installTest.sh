@@ -106,10 +106,11 @@ for _ in $(seq 300); do
 done
 window="$(DISPLAY="$display" xdotool search --class '^klondike$' 2>/dev/null | head -n 1)"
 [ -n "$window" ] || { cat "$dir/err" >&2; fail "no window of the game (class klondike): it did not start"; }
-# 3x on the 1280x1024 screen: a window, not the full-screen mode
+# 3x on the 1280x1024 screen, the table and its panel below it (24 rows): a
+# window, not the full-screen mode
 geometry="$(DISPLAY="$display" xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-[ "$geometry" = 960x720 ] ||
-    fail "the window is $geometry, not 960x720 (3x): the installed window library was not loaded"
+[ "$geometry" = 960x792 ] ||
+    fail "the window is $geometry, not 960x792 (3x): the installed window library was not loaded"
 kill -TERM "$game"
 wait "$game"
 status=$?

@@ -42,6 +42,23 @@ async function waitUntil(what, check, timeout = 10000) {
   }
 }
 
+// The opaque part of the canvas above the table (#carried): its bounding box
+// in table pixels, or null when it is all clear.
+const carriedBox = (page) => page.evaluate(() => {
+  const data = document.getElementById('carried').getContext('2d').getImageData(0, 0, 320, 240).data;
+  let box = null;
+  for (let y = 0; y < 240; ++y)
+    for (let x = 0; x < 320; ++x)
+      if (data[(y * 320 + x) * 4 + 3] === 255) {
+        if (!box)
+          box = { left: x, top: y, right: x, bottom: y };
+        box.left = Math.min(box.left, x);
+        box.right = Math.max(box.right, x);
+        box.bottom = y;
+      }
+  return box && { x: box.left, y: box.top, width: box.right - box.left + 1, height: box.bottom - box.top + 1 };
+});
+
 const setTicks = (page, ticks) => page.evaluate((t) => { window.klondikeTicks = t; }, ticks);
 const volume = (page) => page.evaluate(() => window.Module.HEAP8[window.Module._volume]);
 const box = (page, selector) => page.evaluate((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector);
@@ -115,6 +132,16 @@ test('a run is dragged to a column: the arrow follows the pointer, and a drag le
     (s) => s.holding && s.cursor.column === move.to);
   assert.equal(dragging.holdColumn, move.from);
   assert.equal(dragging.holdRow, move.row);
+  // the run under the pointer, above the table, held where it was taken
+  const [fromX, fromY] = cardPoint(state, move.from, move.row);
+  const [toX, toY] = topPoint(state, move.to);
+  const run = dragging.columns[move.from].length - move.row;
+  const expected = { x: toX - (fromX - columnX(move.from)), y: toY - (fromY - rowY(move.row)),
+                     width: 36, height: 49 + 11 * (run - 1) };
+  let carried = null;
+  await waitUntil('the carried run drawn under the pointer', async () =>
+    JSON.stringify(carried = await carriedBox(page)) === JSON.stringify(expected), 5000).catch(() => {});
+  assert.deepEqual(carried, expected, 'the carried run lies under the pointer');
   // the white arrow under the column that takes the run
   const n = dragging.columns[move.to].length;
   const arrow = await pixels(page, 46 * move.to + 17, 11 * n + 96, 10, 14);
@@ -122,6 +149,7 @@ test('a run is dragged to a column: the arrow follows the pointer, and a drag le
   await page.mouse.up();
   state = await player.settle();
   assert.ok(!state.holding, 'the run is dropped where it was let go');
+  await waitUntil('the carried run taken away', async () => (await carriedBox(page)) === null);
   assert.equal(state.columns[move.from].length, move.row);
   assert.deepEqual(state.columns[move.to].slice(0, n), dragging.columns[move.to]);
   assert.deepEqual(state.columns[move.to].slice(n), dragging.columns[move.from].slice(move.row));

@@ -71,4 +71,30 @@ TEST_F(IdleWindow, theGameAtRestSleepsUntilAnEvent)
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
 }
 
+// Once a move has started the clock, the panel's time is brought up to date
+// once a second: the game wakes for that and for nothing else.
+TEST_F(IdleWindow, whileTheClockRunsTheGameWakesOnlyToShowTheTime)
+{
+    Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
+    window.xdotool("key l");
+    Frame frame;
+    for (long long deadline = nowMs() + 10000; nowMs() < deadline; usleep(100000)) {
+        frame = window.shot(savedShot("idle-clock"));
+        if (!frame.panel.empty() && frame.panel[0].rfind("Deal 26   Moves 1   Time 0:01", 0) == 0)
+            break;
+    }
+    ASSERT_FALSE(frame.panel.empty()) << frame.problem;
+    ASSERT_EQ(frame.panel[0], "Deal 26   Moves 1   Time 0:01") << "the clock does not show its second second";
+    const long long before = wakeUps(game.pid);
+    ASSERT_GE(before, 0) << game.describe();
+    usleep(2000000);
+    const long long woken = wakeUps(game.pid) - before;
+    RecordProperty("clock_wake_ups_in_2_s", std::to_string(woken));
+    EXPECT_LT(woken, 20) << "wake-ups of the game's threads in 2 s with the clock running";
+    window.xdotool("key Escape");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
 } // namespace

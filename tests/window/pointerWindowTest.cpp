@@ -181,6 +181,19 @@ std::pair<int, int> sizeOf(const GameWindow &window)
     return {value("WIDTH"), value("HEIGHT")};
 }
 
+// Mid-drag: the window shows the carried cards above the table (what the
+// console's picture alone does not), the pointer on them.
+void expectCardsUnderPointer(const Frame &frame, const Gesture &at)
+{
+    int16_t x = 0, y = 0;
+    ASSERT_TRUE(carriedCardsAt(&x, &y)) << "the drag carries cards";
+    EXPECT_TRUE(at.x >= x && at.x < x + CARD_WIDTH && at.y >= y &&
+                at.y < y + ROW_STEP * (table.handCount - 1) + CARD_HEIGHT)
+        << "the pointer at (" << at.x << ", " << at.y << ") is off the cards at (" << x << ", " << y << ")";
+    EXPECT_EQ(differences(frame, expectedWindow()), 0);
+    EXPECT_GT(differences(frame, expectedScreen()), 0) << "the carried cards are drawn above the table";
+}
+
 class PointerWindow : public WindowFixture {
 protected:
     std::unique_ptr<WindowManager> manager;
@@ -228,17 +241,18 @@ TEST_F(PointerWindow, clicksAndADragInTheScaledWindowAreTheGamesOwn)
     for (size_t i = 0; i < gestures.size(); ++i) {
         window.xdotool(xdotoolFor(gestures[i], window, frame));
         playHere(gestures[i]);
-        frame = window.waitFor(shot, expectedScreen(), 10000);
-        ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+        frame = window.waitFor(shot, expectedWindow(), 10000);
+        ASSERT_EQ(differences(frame, expectedWindow(), &where), 0)
             << "after gesture " << i << " (" << xdotoolFor(gestures[i], window, frame)
             << ") the window differs first at " << where;
         if (i == 0 && atStart.read) {
             EXPECT_GT(pointerImage(x->display).opaque(), 0) << "the pointer shows once the mouse moves";
         }
     }
+    const Gesture &last = gestures.back();
+    expectCardsUnderPointer(frame, last);
     // the drag under way: the picture in docs/desktop.md, with the pointer where it is
     const PointerImage pointer = pointerImage(x->display);
-    const Gesture &last = gestures.back();
     const std::string picture = savedShot("drag");
     if (pointer.read && pointer.opaque() > 0) {
         EXPECT_TRUE(drawPointerInto(shot, pointer, last.x * frame.scale + frame.scale / 2,
@@ -306,8 +320,11 @@ TEST_F(PointerWindow, inFullScreenTheFirstMoveShowsThePointerAndEveryClickActs)
     ASSERT_EQ(frame.problem, "");
     ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
         << "the real program did not deal the game of seed " << seed << "; first difference at " << where;
+    // 1280x1024 at scale 4 leaves 16 rows below the table: the panel's line
     EXPECT_EQ(frame.scale, 4);
-    EXPECT_EQ(frame.top, 32);
+    EXPECT_EQ(frame.panelHeight, 1024 / 4 - 240);
+    EXPECT_EQ(frame.top, 0);
+    EXPECT_EQ(frame.left, 0);
 
     const bool seen = pointerImage(x->display).read;
     if (seen) {
@@ -332,11 +349,12 @@ TEST_F(PointerWindow, inFullScreenTheFirstMoveShowsThePointerAndEveryClickActs)
             EXPECT_GT(waitForPointer(x->display, true, 3000), 0) << "the first move at start shows the pointer";
         }
         playHere(g);
-        frame = window.waitFor(shot, expectedScreen(), 10000, true);
-        ASSERT_EQ(differences(frame, expectedScreen(), &where), 0)
+        frame = window.waitFor(shot, expectedWindow(), 10000, true);
+        ASSERT_EQ(differences(frame, expectedWindow(), &where), 0)
             << "after gesture " << i << " (" << xdotoolFor(g, window, frame) << ") the screen differs first at "
             << where;
     }
+    expectCardsUnderPointer(frame, gestures.back());
     const Gesture release = {Gesture::RELEASE, gestures.back().x, gestures.back().y};
     window.xdotool(xdotoolFor(release, window, frame));
     playHere(release);
@@ -378,10 +396,13 @@ TEST_F(PointerWindow, aResizedWindowShowsTheTableAtOnceAtTheLargestWholeScale)
         int width, height, scale, left, top;
         Gesture click;
     };
+    // (on this screen the panel lies below the table)
+    ASSERT_EQ(frame.panelHeight, STATUS_STRIP_HEIGHT);
+    const int high = 240 + STATUS_STRIP_HEIGHT;
     const Size sizes[] = {
-        {700, 600, 2, 30, 60, {Gesture::CLICK, STOCK_X, STOCK_Y}},
-        {1000, 800, 3, 20, 40, {Gesture::CLICK, 64, 27}},
-        {330, 250, 1, 5, 5, {Gesture::CLICK, columnMiddle(6), 150}},
+        {700, 600, 2, 30, (600 - 2 * high) / 2, {Gesture::CLICK, STOCK_X, STOCK_Y}},
+        {1000, 800, 3, 20, (800 - 3 * high) / 2, {Gesture::CLICK, 64, 27}},
+        {330, high + 10, 1, 5, 5, {Gesture::CLICK, columnMiddle(6), 150}},
     };
     for (const Size &size : sizes) {
         const std::string to = std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -401,15 +422,15 @@ TEST_F(PointerWindow, aResizedWindowShowsTheTableAtOnceAtTheLargestWholeScale)
             << "a click at " << to << " did not act where it landed; first difference at " << where;
     }
     EXPECT_TRUE(table.holding) << "the waste card was lifted at 1000x800";
-    EXPECT_EQ(cursor.cursorColumn, 6) << "the click at 330x250 brought the hand over the last column";
+    EXPECT_EQ(cursor.cursorColumn, 6) << "the click at the smallest size brought the hand over the last column";
 
-    // from 330x250 down to 100x100: the window stops at the table's size
+    // down to 100x100: the window stops at the size of the table and its panel
     window.xdotool("windowsize " + window.id + " 100 100");
     std::pair<int, int> smallest = sizeOf(window);
-    for (long long deadline = nowMs() + 5000; nowMs() < deadline && smallest != std::make_pair(320, 240);
+    for (long long deadline = nowMs() + 5000; nowMs() < deadline && smallest != std::make_pair(320, high);
          usleep(50000))
         smallest = sizeOf(window);
-    EXPECT_EQ(smallest, std::make_pair(320, 240)) << "the window is never smaller than the table";
+    EXPECT_EQ(smallest, std::make_pair(320, high)) << "the window is never smaller than its picture";
 
     window.xdotool("key Escape");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "controls.h"
 #include "input.h"
 #include "realWindow.h"
 #include "render.h"
@@ -20,6 +21,43 @@ bool alike(uint16_t a, uint16_t b)
     return dr >= -1 && dr <= 1 && dg >= -2 && dg <= 2 && db >= -1 && db <= 1;
 }
 
+// The panel's characters, read from its cells: each the glyph whose dots
+// are the cell's lit blocks ('?' for none).
+static std::vector<std::string> readPanel(SDL_Surface *shot, const Frame &frame)
+{
+    std::vector<std::string> lines;
+    const int columns = (frame.panelWidth - 2 * STATUS_MARGIN) / STATUS_CHAR_WIDTH;
+    const int rows = (frame.panelHeight - 2 * STATUS_MARGIN + STATUS_LINE_HEIGHT - STATUS_GLYPH_HEIGHT) / STATUS_LINE_HEIGHT;
+    const Uint8 shade[3] = {STATUS_PANEL_RGB};
+    const Rgb background = {shade[0], shade[1], shade[2]};
+    for (int row = 0; row < rows; ++row) {
+        std::string line;
+        for (int column = 0; column < columns; ++column) {
+            uint8_t dots[STATUS_GLYPH_HEIGHT] = {};
+            for (int y = 0; y < STATUS_GLYPH_HEIGHT; ++y)
+                for (int x = 0; x < 5; ++x) {
+                    const int px = frame.panelX + STATUS_MARGIN + column * STATUS_CHAR_WIDTH + x;
+                    const int py = frame.panelY + STATUS_MARGIN + row * STATUS_LINE_HEIGHT + y;
+                    const Rgb c = pixelAt(shot, frame.left + px * frame.scale, frame.top + py * frame.scale);
+                    if (!alike(pack(c), pack(background)))
+                        dots[y] |= (uint8_t)(0x10 >> x);
+                }
+            char found = '?';
+            for (int c = 32; c < 127; ++c)
+                if (std::memcmp(statusGlyph((uint8_t)c), dots, sizeof dots) == 0) {
+                    found = (char)c;
+                    break;
+                }
+            line += found;
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
 Frame readShot(const std::string &path, bool letterbox)
 {
     Frame frame;
@@ -29,47 +67,68 @@ Frame readShot(const std::string &path, bool letterbox)
         return frame;
     }
     const int w = shot->w, h = shot->h;
-    frame.scale = std::min(w / 320, h / 240);
-    if (!letterbox && (w % 320 != 0 || h % 240 != 0 || w / 320 != h / 240)) {
-        frame.problem = "the window is " + std::to_string(w) + "x" + std::to_string(h) +
-                        ", not a whole multiple of 320x240";
+    const Rgb black = {0, 0, 0};
+    // the picture: all that is not black
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!(pixelAt(shot, x, y) == black)) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    const int pw = x1 - x0 + 1, ph = y1 - y0 + 1;
+    frame.scale = x1 < 0 ? 0 : std::min(pw / 320, ph / 240);
+    if (frame.scale < 1 || pw % frame.scale != 0 || ph % frame.scale != 0) {
+        frame.problem = "the picture is " + std::to_string(pw) + "x" + std::to_string(ph) +
+                        ", not the table and its panel at a whole scale";
         SDL_FreeSurface(shot);
         return frame;
     }
-    if (frame.scale < 1) {
-        frame.problem = "the window is " + std::to_string(w) + "x" + std::to_string(h) + ", smaller than the table";
+    if (!letterbox && (pw != w || ph != h)) {
+        frame.problem = "the window is " + std::to_string(w) + "x" + std::to_string(h) + ", its picture " +
+                        std::to_string(pw) + "x" + std::to_string(ph);
         SDL_FreeSurface(shot);
         return frame;
     }
-    frame.left = (w - 320 * frame.scale) / 2;
-    frame.top = (h - 240 * frame.scale) / 2;
+    frame.left = x0;
+    frame.top = y0;
+    const int logicalWidth = pw / frame.scale, logicalHeight = ph / frame.scale;
+    frame.panelX = logicalWidth > 320 ? 320 : 0;
+    frame.panelY = logicalWidth > 320 ? 0 : 240;
+    frame.panelWidth = logicalWidth > 320 ? logicalWidth - 320 : 320;
+    frame.panelHeight = logicalWidth > 320 ? 240 : logicalHeight - 240;
+    if (letterbox && (x0 != (w - pw) / 2 || y0 != (h - ph) / 2))
+        frame.problem = "the picture is not centred";
     frame.pixels.resize(320 * 240);
     int blurred = 0;
-    for (int y = 0; y < 240; ++y) {
-        for (int x = 0; x < 320; ++x) {
+    for (int y = 0; y < logicalHeight; ++y) {
+        for (int x = 0; x < logicalWidth; ++x) {
             const int wx = frame.left + x * frame.scale, wy = frame.top + y * frame.scale;
             const Rgb corner = pixelAt(shot, wx, wy);
-            frame.pixels[y * 320 + x] = pack(corner);
+            if (x < 320 && y < 240)
+                frame.pixels[y * 320 + x] = pack(corner);
             for (int dy = 0; dy < frame.scale; ++dy)
                 for (int dx = 0; dx < frame.scale; ++dx)
                     if (!(pixelAt(shot, wx + dx, wy + dy) == corner))
                         ++blurred;
         }
     }
-    int around = 0;
-    const Rgb black = {0, 0, 0};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if ((x < frame.left || x >= frame.left + 320 * frame.scale || y < frame.top ||
-                 y >= frame.top + 240 * frame.scale) &&
-                !(pixelAt(shot, x, y) == black))
-                ++around;
     if (blurred)
         frame.problem = std::to_string(blurred) + " window pixels differ from their block";
-    else if (around)
-        frame.problem = std::to_string(around) + " window pixels around the table are not black";
+    else if (frame.panelWidth <= 0 || frame.panelHeight <= 0)
+        frame.problem = "the picture has no panel";
+    if (frame.problem.empty())
+        frame.panel = readPanel(shot, frame);
     SDL_FreeSurface(shot);
     return frame;
+}
+
+std::string Frame::panelText() const
+{
+    std::string text;
+    for (const std::string &line : panel)
+        text += line + "\n";
+    return text;
 }
 
 std::vector<uint16_t> expectedScreen()
@@ -78,6 +137,21 @@ std::vector<uint16_t> expectedScreen()
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x)
             pixels[y * 320 + x] = pack(pixelAt(screen, x, y));
+    return pixels;
+}
+
+std::vector<uint16_t> expectedWindow()
+{
+    int16_t x = 0, y = 0;
+    if (!carriedCardsAt(&x, &y))
+        return expectedScreen();
+    SDL_Surface *picture = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+    drawCarriedCards(picture);
+    std::vector<uint16_t> pixels(320 * 240);
+    for (int py = 0; py < 240; ++py)
+        for (int px = 0; px < 320; ++px)
+            pixels[py * 320 + px] = pack(pixelAt(picture, px, py));
+    SDL_FreeSurface(picture);
     return pixels;
 }
 

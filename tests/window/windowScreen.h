@@ -15,16 +15,22 @@
 
 #include "realWindow.h"
 #include "rules.h"
+#include "sdl2Lookup.h"
 #include "testSupport.h"
 
-// A screenshot reduced to the game's 320x240 pixels, as 5-6-5 colour values.
-// The table lies at (left, top) of the window, blown up by scale.
+// A screenshot reduced to the game's 320x240 pixels, as 5-6-5 colour values,
+// and the side panel's lines as read from it. The table lies at (left, top)
+// of the window, blown up by scale.
 struct Frame {
     int scale = 0;
     int left = 0, top = 0;
     std::string problem; // empty when the window shows crisp square blocks
     std::vector<uint16_t> pixels;
+    int panelX = 0, panelY = 0, panelWidth = 0, panelHeight = 0; // in table pixels
+    std::vector<std::string> panel;
     uint16_t at(int x, int y) const { return pixels[y * 320 + x]; }
+    // The panel's lines, each ended by a newline.
+    std::string panelText() const;
 };
 
 uint16_t pack(const Rgb &c);
@@ -36,13 +42,17 @@ uint16_t pack(const Rgb &c);
 // off, a card missing) is many steps.
 bool alike(uint16_t a, uint16_t b);
 
-// A window that shows the table alone (a whole multiple of 320x240), or
-// with letterbox: the table at the largest whole scale that fits, centred,
-// and nothing but black around it.
+// A window that shows its picture alone (the table and the panel beside or
+// below it, at a whole scale), or with letterbox: the picture centred, and
+// nothing but black around it.
 Frame readShot(const std::string &path, bool letterbox = false);
 
 // The screen this process has drawn, in the same form.
 std::vector<uint16_t> expectedScreen();
+
+// What the window shows of the table: the screen, and above it the cards a
+// drag carries under the pointer (this process's own pointer gesture).
+std::vector<uint16_t> expectedWindow();
 
 int differences(const Frame &frame, const std::vector<uint16_t> &expected, std::string *first = nullptr);
 

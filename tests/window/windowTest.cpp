@@ -240,9 +240,10 @@ TEST_F(RealWindow, klondikeScaleIsAWholeNumberThatFitsTheScreen)
         int scale; // 0: refused
         bool lowered;
     };
+    // (the table and its panel below it fit at scale 3)
     const Case cases[] = {
-        {"1", 1, false},   {"2", 2, false},   {"04", 4, false},   {"5", 4, true},
-        {"99999999999999999999", 4, true},    {"", 3, false},     {"0", 0, false},
+        {"1", 1, false},   {"2", 2, false},   {"03", 3, false},   {"4", 3, true},
+        {"99999999999999999999", 3, true},    {"", 3, false},     {"0", 0, false},
         {"00", 0, false},  {"2.5", 0, false}, {"-2", 0, false},   {"+2", 0, false},
         {" 3", 0, false},  {"3x", 0, false},  {"two", 0, false},
     };

@@ -1,0 +1,114 @@
+// The panel beside or below the table, read back from the real window: the
+// deal, the moves and the time as played, and a won game in full screen.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "input.h"
+#include "realWindow.h"
+#include "session.h"
+#include "shell.h"
+#include "tableLayout.h"
+#include "testSupport.h"
+#include "windowManager.h"
+#include "windowScreen.h"
+
+namespace {
+
+// Screenshots until the panel's first line is as expected (or begins so,
+// with prefix), for up to the time given; the last frame.
+Frame waitForPanel(const GameWindow &window, const std::string &path, const std::string &first, bool prefix,
+                   int ms, bool letterbox = false)
+{
+    Frame frame;
+    for (long long deadline = nowMs() + ms; nowMs() < deadline; usleep(100000)) {
+        frame = window.shot(path, letterbox);
+        if (frame.problem.empty() && !frame.panel.empty() &&
+            (prefix ? frame.panel[0].rfind(first, 0) == 0 : frame.panel[0] == first))
+            break;
+    }
+    return frame;
+}
+
+class StatusWindow : public WindowFixture {};
+
+TEST_F(StatusWindow, thePanelShowsTheDealTheMovesAndTheTimeAsPlayed)
+{
+    Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
+    const std::string shot = savedShot("status");
+    // (1280x1024: the panel lies below the table, its state on one line)
+    Frame frame = waitForPanel(window, shot, "Deal 26   Moves 0   Time 0:00", false, 10000);
+    ASSERT_EQ(frame.problem, "");
+    ASSERT_EQ(frame.panelText(), "Deal 26   Moves 0   Time 0:00\n");
+    // a card turned from the stock is a move; the clock starts with it
+    window.xdotool("key l");
+    frame = waitForPanel(window, shot, "Deal 26   Moves 1   Time 0:0", true, 10000);
+    ASSERT_EQ(frame.panel.at(0).substr(0, 28), "Deal 26   Moves 1   Time 0:0") << frame.panelText();
+    // the time goes on while nothing is pressed
+    const std::string first = frame.panel[0];
+    for (long long deadline = nowMs() + 5000; nowMs() < deadline && frame.panel.at(0) == first; usleep(100000))
+        frame = window.shot(shot);
+    EXPECT_NE(frame.panel.at(0), first) << "the time shown did not change in 5 s";
+    EXPECT_EQ(frame.panel.at(0).substr(0, 25), "Deal 26   Moves 1   Time ");
+    window.xdotool("key l");
+    frame = waitForPanel(window, shot, "Deal 26   Moves 2", true, 10000);
+    EXPECT_EQ(frame.panel.at(0).substr(0, 17), "Deal 26   Moves 2") << frame.panelText();
+    window.xdotool("key Escape");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
+// A kept game one card from the win: R sends it up, and the full screen's
+// panel says the game is won and names the keys that go on.
+TEST_F(StatusWindow, aWonGameIsShownInFullScreen)
+{
+    {
+        StdoutCapture quiet;
+        std::memset(&buttons, 0, sizeof buttons);
+        askForDeal(26);
+        startNewGame();
+        settleSession();
+    }
+    Layout won;
+    for (int f = 0; f < 4; ++f)
+        for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
+            if (f < 3 || rank[0] != 'K')
+                won.foundations[f].push_back(std::string(rank) + "HDSC"[f]);
+    won.columns[0] = {"KC"};
+    won.fillColumns = {};
+    layTable(won);
+    const uint8_t *bytes = nullptr;
+    const size_t size = encodeGameInProgress(&bytes);
+    ASSERT_GT(size, 0u);
+    std::filesystem::create_directories(temp.path + "/state/klondike");
+    std::ofstream(temp.path + "/state/klondike/saved-game", std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes), (std::streamsize)size);
+
+    WindowManager manager(x->display, temp.path + "/config");
+    if (!manager.failure.empty())
+        GTEST_SKIP() << manager.failure;
+    Game game(temp, x->display, {}, desktopCommand({"--fullscreen"}));
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
+    const std::string shot = savedShot("won-full-screen");
+    Frame frame = waitForPanel(window, shot, "Deal 26   Moves 0", true, 10000, true);
+    ASSERT_EQ(frame.problem, "");
+    ASSERT_EQ(frame.panel.at(0).substr(0, 17), "Deal 26   Moves 0") << "the kept game is not given back";
+    window.xdotool("key r");
+    frame = waitForPanel(window, shot, "Won! 1 move, 0:0", true, 10000, true);
+    ASSERT_EQ(frame.panel.size(), 1u) << frame.panelText();
+    EXPECT_EQ(frame.panel[0].substr(0, 16), "Won! 1 move, 0:0");
+    EXPECT_NE(frame.panel[0].find("Tab: new deal  Ctrl+R: restart"), std::string::npos) << frame.panel[0];
+    EXPECT_EQ(frame.scale, 4) << "the largest whole scale with the panel's line below the table";
+    window.xdotool("key Escape");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
+} // namespace
