@@ -87,6 +87,13 @@ static uint8_t allOnFoundations()
     return 1;
 }
 
+static void tellStatistics()
+{
+    char line[200];
+    formatStatistics(line, sizeof line);
+    tellPlayer(line);
+}
+
 /* After any change: the win noted (or taken back by an undo), then shown. */
 static void changed()
 {
@@ -97,6 +104,8 @@ static void changed()
         won = 0;
     }
     showSession();
+    if (noteGame(currentDeal(), moves, won, secondsPlayed()))
+        tellStatistics();
 }
 
 /* One line about a variable that is no number, without what it holds
@@ -146,6 +155,14 @@ static void loadSavedGame()
     askForDeal(loaded.deal);
 }
 
+/* The statistics are kept where the game is. */
+static void prepareStatistics()
+{
+    const char *said = keeping ? loadStatistics() : 0;
+    if (said)
+        tellPlayer(said);
+}
+
 uint8_t prepareSession()
 {
     const char *asked = getenv("KLONDIKE_DEAL");
@@ -158,12 +175,14 @@ uint8_t prepareSession()
             return 0;
         }
         askForDeal(number);
+        prepareStatistics();
         return 1;
     }
     if (random && !parseDealNumber(random, &number)) {
         refuseNumber("KLONDIKE_RANDOM_DEAL", random);
         return 0;
     }
+    prepareStatistics();
     if (keeping)
         loadSavedGame();
     if (random && !loadPending)
@@ -302,6 +321,9 @@ void runCommand(uint8_t command, uint32_t argument)
         break;
     case COMMAND_DEAL:
         deal(argument);
+        break;
+    case COMMAND_STATISTICS:
+        tellStatistics();
         break;
     default:
         break;

@@ -326,12 +326,10 @@ TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
 {
     keptGame();
     EXPECT_TRUE(fs::is_regular_file(file));
-    // nothing but the file is left in its folder
+    // nothing but the file is left in its folder (and the statistics beside it)
     int entries = 0;
-    for (const auto &entry : fs::directory_iterator(file.parent_path())) {
-        (void)entry;
-        ++entries;
-    }
+    for (const auto &entry : fs::directory_iterator(file.parent_path()))
+        entries += entry.path().filename() != "statistics";
     EXPECT_EQ(1, entries);
     // HOME's state folder where XDG_STATE_HOME is not set
     unsetenv("XDG_STATE_HOME");
@@ -409,6 +407,8 @@ TEST_F(SavedGameTest, aHostThatKeepsTheGameIsHandedItsBytesAndNoFileIsWritten)
     fs::remove_all(state);
     static const SessionHost keeper = {0, 0, 0, keepHanded};
     sessionAttach(&keeper);
+    static const StatisticsHost statisticsKeeper = {[](const uint8_t *, size_t) {}, 0};
+    statisticsAttach(&statisticsKeeper);
     handed.clear();
     keepGameInProgress();
     ASSERT_EQ(1u, handed.size());
@@ -429,6 +429,7 @@ TEST_F(SavedGameTest, aHostThatKeepsTheGameIsHandedItsBytesAndNoFileIsWritten)
     EXPECT_TRUE(handed[2].empty());
     EXPECT_FALSE(fs::exists(state));
     sessionAttach(0);
+    statisticsAttach(0);
 }
 
 // Each case damages a good file; all are refused in one line that says why,
