@@ -158,7 +158,7 @@ static void loadSavedGame()
 /* The statistics are kept where the game is. */
 static void prepareStatistics()
 {
-    const char *said = keeping ? loadStatistics() : 0;
+    const char *said = startStatistics(keeping);
     if (said)
         tellPlayer(said);
 }

@@ -271,11 +271,12 @@ uint32_t statisticsChecksum(const uint8_t *data, size_t size);
 /* The file's path: "statistics" beside the saved game. */
 uint8_t statisticsPath(char *path, size_t size);
 
-/* Reads the statistics kept (none: nothing played) and keeps them from now
-   on. A damaged file is set aside (statistics.damaged beside it, or the
-   host's setAside) and the counting starts afresh; returns the line that
-   says so, else 0. */
-const char *loadStatistics();
+/* With keep, reads the statistics kept (none: nothing played) and keeps
+   them from now on; a damaged file is set aside (statistics.damaged beside
+   it, or the host's setAside) and the counting starts afresh, and the line
+   that says so is returned (else 0). Without, the counting starts from
+   nothing and is kept nowhere. */
+const char *startStatistics(uint8_t keep);
 
 /* Whether KLONDIKE_STATS=1 asks for the statistics alone. */
 uint8_t statisticsAsked();

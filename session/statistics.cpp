@@ -423,10 +423,14 @@ static uint8_t setAside(const char *path)
     return rename(path, aside) == 0;
 }
 
-const char *loadStatistics()
+const char *startStatistics(uint8_t keep)
 {
     static char line[4096 * 2 + 200];
     kept = 0;
+    if (!keep) {
+        clearStatistics();
+        return 0;
+    }
     const char *problem = readStatistics();
     if (!problem) {
         kept = 1;
