@@ -106,6 +106,10 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_deal
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/deal.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_deal PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+  # The statistics: the page's button and S, kept across a reload, damaged copies.
+  add_test(NAME web_statistics
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/statistics.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_statistics PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 
   # The same game in the browser: every game of the fuzz corpus played by
   # the page's game library, in a page of its own (build/web/corpus), prints

@@ -27,6 +27,8 @@ static uint8_t commandOf(const SDL_keysym &key, uint8_t ctrlKeys)
         return shift ? COMMAND_REDO : COMMAND_UNDO;
     if (key.sym == SDLK_BACKSPACE)
         return COMMAND_UNDO;
+    if (key.sym == SDLK_s)
+        return COMMAND_STATISTICS;
     return COMMAND_NONE;
 }
 

@@ -87,6 +87,9 @@ static uint8_t onSdl12Compat()
 
 uint8_t hostPrepare()
 {
+    /* --stats: the statistics printed for a script, and no game */
+    if (statisticsAsked())
+        exit(reportStatistics());
     desktopAttach();
     prepareWindowTitle();
     /* a deal asked for that is no deal number, told in one line: the

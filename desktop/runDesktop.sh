@@ -2,7 +2,7 @@
 # Starts the game on a desktop: a window at a whole-number scale with square,
 # unblurred pixels, the keyboard and any game controller as its buttons.
 #
-# Usage: desktop/runDesktop.sh [--fullscreen] [--deal N | --new] GAME [ARGS...]
+# Usage: desktop/runDesktop.sh [--fullscreen] [--deal N | --new] [--stats] GAME [ARGS...]
 #        desktop/runDesktop.sh --check-display [ARGS...]
 # (--fullscreen, --deal N and --new may also come among ARGS, which the game
 # ignores; --check-display only says whether there is a display to start on
@@ -16,6 +16,8 @@
 #    there is none a game of a random number is dealt (KLONDIKE_RANDOM_DEAL,
 #    from the system's random source: the game's clock seed hardly differs
 #    from one start to the next).
+# --stats prints the player's statistics for a script (KLONDIKE_STATS=1 to
+# the game, which then opens nothing) instead of starting a game.
 #
 # The game asks for a 320x240 full-screen mode; how the desktop shows it is
 # chosen here:
@@ -72,6 +74,8 @@ randomNumber() {
 
 fullscreen=0
 unset KLONDIKE_FULLSCREEN
+stats=0
+unset KLONDIKE_STATS
 deal=""
 new=0
 args=()
@@ -87,6 +91,7 @@ while [ "$#" -gt 0 ]; do
         export KLONDIKE_FULLSCREEN=1
         ;;
     --new) new=1 ;;
+    --stats) stats=1 ;;
     --deal | --deal=*)
         if [ "$1" = "--deal" ]; then
             deal="${2-}"
@@ -114,6 +119,11 @@ if [ "$#" -lt 1 ]; then
 fi
 game="$1"
 shift
+
+# --stats: the game prints the statistics and opens nothing (no display needed)
+if [ "$stats" = 1 ]; then
+    KLONDIKE_STATS=1 exec "$game" "$@"
+fi
 
 # KLONDIKE_SCALE, when set, is a whole number of at least 1 (leading zeros
 # allowed); desktopWindow/desktopWindow.cpp lowers it where the screen is smaller.

@@ -26,6 +26,8 @@ void pageTellState(uint32_t deal, uint32_t moves, uint32_t seconds, uint8_t won,
                    uint8_t canRedo);
 void pageTellNotice(const char *text);
 void pageTellStore(const uint8_t *bytes, size_t size);
+void pageKeepStatistics(const uint8_t *bytes, size_t size);
+void pageSetStatisticsAside();
 
 /* A command of the page's (webCommand) arriving in the queue: it is carried
    out, the event becomes SDL_NOEVENT and 1 is returned; 0 for any other

@@ -52,7 +52,7 @@ uint8_t takePageCommand(SDL_Event *event)
    runs inside a slide. */
 extern "C" EMSCRIPTEN_KEEPALIVE void webCommand(int command, unsigned int argument)
 {
-    if (command < COMMAND_UNDO || command > COMMAND_DEAL)
+    if ((command < COMMAND_UNDO || command > COMMAND_DEAL) && command != COMMAND_STATISTICS)
         return;
     SDL_Event event;
     SDL_memset(&event, 0, sizeof event);
@@ -123,4 +123,26 @@ void pageTellStore(const uint8_t *bytes, size_t size)
 extern "C" EMSCRIPTEN_KEEPALIVE void webKeepGame()
 {
     keepGameInProgress();
+}
+
+/* The statistics' bytes, and the damaged ones set aside: as the saved
+   game's, read at once. */
+EM_JS(void, tellPageStatistics, (const uint8_t *bytes, size_t size), {
+    if (typeof window !== 'undefined' && typeof window.klondikeStatistics === 'function')
+        window.klondikeStatistics(HEAPU8.subarray(bytes, bytes + size));
+})
+
+EM_JS(void, tellPageStatisticsAside, (), {
+    if (typeof window !== 'undefined' && typeof window.klondikeStatisticsAside === 'function')
+        window.klondikeStatisticsAside();
+})
+
+void pageKeepStatistics(const uint8_t *bytes, size_t size)
+{
+    tellPageStatistics(bytes, size);
+}
+
+void pageSetStatisticsAside()
+{
+    tellPageStatisticsAside();
 }

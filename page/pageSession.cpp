@@ -26,5 +26,7 @@ void pageAttach()
 {
     static const SessionHost pageSession = { showPage, tellPage, resetPointer, pageTellStore };
     sessionAttach(&pageSession);
+    static const StatisticsHost pageStatistics = { pageKeepStatistics, pageSetStatisticsAside };
+    statisticsAttach(&pageStatistics);
     setGamepadFinder(findPageGamepad);
 }

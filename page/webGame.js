@@ -1,7 +1,7 @@
 // The page's side of the game in progress, run before the game starts: the
-// deal's number beside the table, the buttons Undo, Redo, Restart and Copy
-// link, the address's #deal=N, the won banner and the game kept in the
-// browser's storage.
+// deal's number beside the table, the buttons Undo, Redo, Restart, Copy
+// link and Statistics, the address's #deal=N, the won banner, and the game
+// and the player's statistics kept in the browser's storage.
 //
 // What the game tells the page arrives through window.klondikeState,
 // window.klondikeNotice and window.klondikeStore; what the page asks of it
@@ -20,9 +20,13 @@
   var STORE_KEY = 'klondike.savedGame';
   var STATE_DIR = '/state';
   var SAVED_GAME = STATE_DIR + '/klondike/saved-game';
+  // the player's statistics, kept beside it (a damaged copy set aside under
+  // the key with '.damaged')
+  var STATISTICS_KEY = 'klondike.statistics';
+  var STATISTICS = STATE_DIR + '/klondike/statistics';
   // session.h's COMMAND_ numbers and input.h's BUTTON_SELECT (tests/page
   // holds them to the headers)
-  var COMMAND = { undo: 1, redo: 2, restart: 3, deal: 4 };
+  var COMMAND = { undo: 1, redo: 2, restart: 3, deal: 4, statistics: 9 };
   var NEW_DEAL_BUTTON = 9;
 
   function element(id) { return document.getElementById(id); }
@@ -138,7 +142,8 @@
   // The game's line as the desktop prints it, told as the page's: without
   // the program's name and the file's path in the page's own memory.
   window.klondikeNotice = function (text) {
-    var line = String(text).replace(/^klondike: /, '').split(' ' + SAVED_GAME).join('');
+    var line = String(text).replace(/^klondike: /, '').split(' ' + SAVED_GAME).join('')
+      .split(' ' + STATISTICS).join('');
     showNotice(line.charAt(0).toUpperCase() + line.slice(1));
   };
 
@@ -171,6 +176,48 @@
     }
   };
 
+  // The statistics' bytes; each keep is a whole record.
+  window.klondikeStatistics = function (bytes) {
+    try {
+      window.localStorage.setItem(STATISTICS_KEY, toBase64(bytes));
+    } catch (error) {
+      console.warn('The statistics could not be kept: ' + error);
+    }
+  };
+
+  // Damaged statistics are kept aside, never written over.
+  window.klondikeStatisticsAside = function () {
+    try {
+      var damaged = window.localStorage.getItem(STATISTICS_KEY);
+      if (damaged !== null)
+        window.localStorage.setItem(STATISTICS_KEY + '.damaged', damaged);
+      window.localStorage.removeItem(STATISTICS_KEY);
+    } catch (error) {
+      console.warn('The damaged statistics could not be set aside: ' + error);
+    }
+  };
+
+  // The statistics kept, as bytes for the game to check: what is no base64
+  // is handed over as it stands, and refused there.
+  function keptStatistics() {
+    var text = null;
+    try {
+      text = window.localStorage.getItem(STATISTICS_KEY);
+    } catch (error) {
+      return null;
+    }
+    if (text === null)
+      return null;
+    try {
+      return fromBase64(text);
+    } catch (error) {
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; ++i)
+        bytes[i] = text.charCodeAt(i) & 0xff;
+      return bytes;
+    }
+  }
+
   function keptGame() {
     var text = null;
     try {
@@ -197,6 +244,11 @@
 
   Module.preRun = [].concat(Module.preRun || [], [function () {
     ENV.XDG_STATE_HOME = STATE_DIR;
+    var statistics = keptStatistics();
+    if (statistics) {
+      FS.mkdirTree(STATE_DIR + '/klondike');
+      FS.writeFile(STATISTICS, statistics);
+    }
     var asked = addressDeal();
     if (asked)
       forgetAddressDeal();
@@ -321,6 +373,7 @@
   onPress('redo', function () { command(COMMAND.redo); });
   onPress('restart', function () { command(COMMAND.restart); });
   onPress('copy-link', copyLink);
+  onPress('statistics', function () { command(COMMAND.statistics); });
   onPress('won-new-deal', newDeal);
   onPress('won-restart', function () { command(COMMAND.restart); });
   // The game is kept after every step; the cursor moved since then is kept

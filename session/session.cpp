@@ -101,6 +101,13 @@ static uint8_t allOnFoundations()
     return 1;
 }
 
+static void tellStatistics()
+{
+    char line[200];
+    formatStatistics(line, sizeof line);
+    tellPlayer(line);
+}
+
 /* After any change: the win noted (or taken back by an undo), then shown. */
 static void changed()
 {
@@ -115,6 +122,8 @@ static void changed()
     }
     changes += 1;
     showSession();
+    if (noteGame(currentDeal(), moves, won, secondsPlayed()))
+        tellStatistics();
 }
 
 /* One line about a variable that is no number, without what it holds
@@ -192,6 +201,14 @@ static void tellGameReplaced(uint32_t number)
     tellPlayer(line);
 }
 
+/* The statistics are kept where the game is. */
+static void prepareStatistics()
+{
+    const char *said = startStatistics(keeping);
+    if (said)
+        tellPlayer(said);
+}
+
 uint8_t prepareSession()
 {
     const char *asked = getenv("KLONDIKE_DEAL");
@@ -212,12 +229,14 @@ uint8_t prepareSession()
         }
         tellGameReplaced(number);
         askForDeal(number);
+        prepareStatistics();
         return 1;
     }
     if (random && !parseDealNumber(random, &number)) {
         refuseNumber("KLONDIKE_RANDOM_DEAL", random);
         return 0;
     }
+    prepareStatistics();
     if (keeping)
         loadSavedGame();
     if (random && !loadPending)
@@ -450,6 +469,9 @@ void runCommand(uint8_t command, uint32_t argument)
         break;
     case COMMAND_DEAL:
         deal(argument);
+        break;
+    case COMMAND_STATISTICS:
+        tellStatistics();
         break;
     default:
         break;

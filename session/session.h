@@ -12,6 +12,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #include "rules.h"
 
@@ -44,7 +45,8 @@ enum {
     COMMAND_UNDO = 1,
     COMMAND_REDO = 2,
     COMMAND_RESTART = 3, /* the current deal dealt again */
-    COMMAND_DEAL = 4     /* the deal of the number given */
+    COMMAND_DEAL = 4,    /* the deal of the number given */
+    COMMAND_STATISTICS = 9 /* the player's statistics told */
 };
 
 /* Carries out a command at once (between two events). */
@@ -246,5 +248,95 @@ int readSavedGame(uint8_t *buffer, size_t *size, const char **problem);
 
 /* Removes the file (a won game is not loaded). */
 void removeSavedGame();
+
+/* ---- the player's statistics (statistics.cpp) ----
+
+   Games played and won, the streaks, the best time and the fewest moves of
+   a won game. A game is its deal: a restart, a deal taken back and dealt
+   again, or a kept game given back is the game it was. It counts as played
+   at its first step, as won at its first win, and as lost (the streak
+   ended) when a step is made in another game while it is unwon. Kept in a
+   file beside the saved game, or where the host keeps them. */
+
+enum {
+    STATISTICS_GAMES = 64, /* the games remembered, the one last played last */
+    STATISTICS_HEADER_BYTES = 35,
+    STATISTICS_MAX_BYTES = STATISTICS_HEADER_BYTES + 5 * STATISTICS_GAMES + 4
+};
+
+struct Statistics {
+    uint32_t played;
+    uint32_t gamesWon;
+    uint32_t streak;     /* games won in a row, the last of them the latest */
+    uint32_t bestStreak;
+    uint32_t bestSeconds; /* of a won game; 0xffffffff: none won */
+    uint32_t fewestMoves; /* of a won game; 0xffffffff: none won */
+    uint8_t games;        /* remembered */
+    uint32_t deals[STATISTICS_GAMES];
+    uint8_t won[STATISTICS_GAMES];
+};
+
+extern Statistics statistics;
+
+/* Where a host keeps the statistics itself (the page, in its storage). */
+struct StatisticsHost {
+    /* Keeps the statistics' bytes. */
+    void (*keep)(const uint8_t *bytes, size_t size);
+    /* Moves the damaged bytes kept out of the way of the next keep. */
+    void (*setAside)();
+};
+
+/* Hands in the host's keeping (0: the statistics' file). */
+void statisticsAttach(const StatisticsHost *host);
+
+/* No game played. */
+void clearStatistics();
+
+/* The game on the table as it stands after a change: counted as the rules
+   above say, and kept when that changed anything. Returns 1 when the game
+   has just been won (or won again after an undo): the statistics are then
+   told. */
+uint8_t noteGame(uint32_t deal, uint32_t moves, uint8_t won, uint32_t seconds);
+
+/* "Statistics: 12 played, 5 won (41%), streak 1, best streak 3, best time
+   3:15, fewest moves 95" (the last two once a game is won). */
+void formatStatistics(char *line, size_t size);
+
+/* Lines "name value" for scripts: played, won, win-percent,
+   current-streak, best-streak, best-seconds, fewest-moves (the last two
+   "none" while no game is won). */
+void printStatistics(FILE *out);
+
+/* The bytes of the file (STATISTICS_MAX_BYTES at most); returns the
+   length. */
+size_t encodeStatistics(const Statistics &s, uint8_t *out);
+
+/* Checks a file's bytes; returns 0 when they are statistics that can be
+   used, else what is wrong with them. */
+const char *checkStatistics(const uint8_t *data, size_t size);
+
+/* Reads bytes that checkStatistics accepted. */
+void decodeStatistics(const uint8_t *data, size_t size, Statistics *s);
+
+/* The CRC-32 that ends the file. */
+uint32_t statisticsChecksum(const uint8_t *data, size_t size);
+
+/* The file's path: "statistics" beside the saved game. */
+uint8_t statisticsPath(char *path, size_t size);
+
+/* With keep, reads the statistics kept (none: nothing played) and keeps
+   them from now on; a damaged file is set aside (statistics.damaged beside
+   it, or the host's setAside) and the counting starts afresh, and the line
+   that says so is returned (else 0). Without, the counting starts from
+   nothing and is kept nowhere. */
+const char *startStatistics(uint8_t keep);
+
+/* Whether KLONDIKE_STATS=1 asks for the statistics alone. */
+uint8_t statisticsAsked();
+
+/* The statistics kept, printed on standard output as printStatistics
+   writes them; returns the exit status: 0, or 1 when they cannot be read
+   (said on standard error, nothing printed, nothing changed). */
+int reportStatistics();
 
 #endif

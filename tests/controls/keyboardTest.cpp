@@ -146,6 +146,7 @@ std::vector<KeyCase> readmeControls()
         const int command = does.rfind("undo", 0) == 0   ? COMMAND_UNDO
                             : does.rfind("redo", 0) == 0 ? COMMAND_REDO
                             : does.rfind("deal the same game again", 0) == 0 ? COMMAND_RESTART
+                            : does.rfind("tell the statistics", 0) == 0 ? COMMAND_STATISTICS
                                                                              : COMMAND_NONE;
         for (size_t i = 0; i < keys.size(); ++i) {
             KeyCase c;

@@ -79,6 +79,7 @@ TEST(PageNumbers, thePagesCommandsAreTheSessionsAndItsNewDealIsSelect)
         {"redo", COMMAND_REDO},
         {"restart", COMMAND_RESTART},
         {"deal", COMMAND_DEAL},
+        {"statistics", COMMAND_STATISTICS},
     };
     EXPECT_EQ(expected, scriptTable(script, "COMMAND"));
     EXPECT_EQ(BUTTON_SELECT, scriptNumber(script, "NEW_DEAL_BUTTON"));

@@ -393,12 +393,10 @@ TEST_F(SavedGameTest, isWrittenWholeThroughATemporaryFileInFoldersMadeForIt)
     ASSERT_TRUE(fs::exists(leftNow));
     fs::remove(leftNow);
     EXPECT_TRUE(fs::is_regular_file(file));
-    // nothing but the file is left in its folder
+    // nothing but the file is left in its folder (and the statistics beside it)
     int entries = 0;
-    for (const auto &entry : fs::directory_iterator(file.parent_path())) {
-        (void)entry;
-        ++entries;
-    }
+    for (const auto &entry : fs::directory_iterator(file.parent_path()))
+        entries += entry.path().filename() != "statistics";
     EXPECT_EQ(1, entries);
 
     // Where the file lies for the variables a start finds, and the line the
@@ -592,6 +590,8 @@ TEST_F(SavedGameTest, aHostThatKeepsTheGameIsHandedItsBytesAndNoFileIsWritten)
     fs::remove_all(state);
     static const SessionHost keeper = {0, 0, 0, keepHanded};
     sessionAttach(&keeper);
+    static const StatisticsHost statisticsKeeper = {[](const uint8_t *, size_t) {}, 0};
+    statisticsAttach(&statisticsKeeper);
     handed.clear();
     keepGameInProgress();
     ASSERT_EQ(1u, handed.size());
@@ -612,6 +612,7 @@ TEST_F(SavedGameTest, aHostThatKeepsTheGameIsHandedItsBytesAndNoFileIsWritten)
     EXPECT_TRUE(handed[2].empty());
     EXPECT_FALSE(fs::exists(state));
     sessionAttach(0);
+    statisticsAttach(0);
 }
 
 // Each case damages a good file; all are refused in one line that says why,

@@ -1,0 +1,481 @@
+/* The player's statistics: games played and won, the streaks, the best
+   time and the fewest moves of a won game, counted as games are played and
+   kept beside the saved game.
+
+   A game is its deal: the deals of the last STATISTICS_GAMES games are
+   remembered, the one last played latest, so that a restart, a deal taken
+   back and dealt again, or a kept game given back counts once. A game
+   counts as played at its first step, as won at its first win (a win
+   undone and won again is the same win, its time and moves those of the
+   first), and as lost when a step is made in another game while it is not
+   won: the streak then starts again from nothing.
+
+   The file, all numbers little-endian:
+
+     bytes 0..7    "KLONSTAT"
+     8..9          the format's version, 1
+     10..13        games played
+     14..17        games won
+     18..21        the current streak
+     22..25        the best streak
+     26..29        the best time of a won game, in seconds (none: 0xffffffff)
+     30..33        the fewest moves of a won game (none: 0xffffffff)
+     34            how many games are remembered
+     35..          each game: its deal (4 bytes), 1 when won else 0; the one
+                   last played last
+     then          the CRC-32 of every byte before it (4 bytes)
+
+   Every byte is checked before any of it is used. */
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "session.h"
+
+Statistics statistics;
+
+static const char MAGIC[8] = { 'K', 'L', 'O', 'N', 'S', 'T', 'A', 'T' };
+static const uint16_t VERSION = 1;
+static const uint32_t NONE = 0xffffffffu;
+
+/* Whether the statistics are kept (the game started by the run command or
+   the page), and the host's own keeping, if any. */
+static uint8_t kept = 0;
+static const StatisticsHost *host = 0;
+
+void statisticsAttach(const StatisticsHost *given)
+{
+    host = given;
+}
+
+void clearStatistics()
+{
+    memset(&statistics, 0, sizeof statistics);
+    statistics.bestSeconds = NONE;
+    statistics.fewestMoves = NONE;
+}
+
+/* ---- counting ---- */
+
+static int findGame(uint32_t deal)
+{
+    for (int i = 0; i < statistics.games; ++i)
+        if (statistics.deals[i] == deal)
+            return i;
+    return -1;
+}
+
+/* Makes game i the one last played (a new game: i == games, the oldest
+   forgotten when the list is full). Returns its new place. */
+static int playLast(int i, uint32_t deal, uint8_t won)
+{
+    if (i < 0) {
+        if (statistics.games == STATISTICS_GAMES)
+            i = 0;
+        else
+            i = statistics.games++;
+        statistics.deals[i] = deal;
+        statistics.won[i] = won;
+    }
+    const uint32_t movedDeal = statistics.deals[i];
+    const uint8_t movedWon = statistics.won[i];
+    const int last = statistics.games - 1;
+    for (int j = i; j < last; ++j) {
+        statistics.deals[j] = statistics.deals[j + 1];
+        statistics.won[j] = statistics.won[j + 1];
+    }
+    statistics.deals[last] = movedDeal;
+    statistics.won[last] = movedWon;
+    return last;
+}
+
+static void keepStatistics();
+
+uint8_t noteGame(uint32_t deal, uint32_t moves, uint8_t won, uint32_t seconds)
+{
+    static uint8_t seen = 0;
+    static uint32_t seenDeal = 0;
+    static uint8_t seenWon = 0;
+    const uint8_t newWin = seen && seenDeal == deal && !seenWon && won;
+    seen = 1;
+    seenDeal = deal;
+    seenWon = won;
+    if (moves == 0 && !won)
+        return 0;
+    uint8_t changed = 0;
+    int i = findGame(deal);
+    const int last = statistics.games - 1;
+    if (i < 0 || i != last) {
+        /* the game in hand left unwon for this one is lost */
+        if (statistics.games > 0 && !statistics.won[last])
+            statistics.streak = 0;
+        if (i < 0)
+            statistics.played += 1;
+        i = playLast(i, deal, 0);
+        changed = 1;
+    }
+    if (won && !statistics.won[i]) {
+        statistics.won[i] = 1;
+        statistics.gamesWon += 1;
+        statistics.streak += 1;
+        if (statistics.streak > statistics.bestStreak)
+            statistics.bestStreak = statistics.streak;
+        if (seconds < statistics.bestSeconds)
+            statistics.bestSeconds = seconds;
+        if (moves < statistics.fewestMoves)
+            statistics.fewestMoves = moves;
+        changed = 1;
+    }
+    if (changed)
+        keepStatistics();
+    return newWin;
+}
+
+/* ---- what is shown ---- */
+
+/* (rounded down: 100% only when every game was won; the quotient is never
+   near enough a whole number for the double to round it up to one) */
+static uint32_t winPercent(const Statistics &s)
+{
+    return s.played ? (uint32_t)(100.0 * s.gamesWon / s.played) : 0;
+}
+
+void formatStatistics(char *line, size_t size)
+{
+    const Statistics &s = statistics;
+    if (s.played == 0) {
+        snprintf(line, size, "Statistics: no game played yet");
+        return;
+    }
+    const int written = snprintf(line, size, "Statistics: %u played, %u won (%u%%), streak %u, best streak %u",
+                                 (unsigned)s.played, (unsigned)s.gamesWon, (unsigned)winPercent(s),
+                                 (unsigned)s.streak, (unsigned)s.bestStreak);
+    if (s.gamesWon == 0 || written < 0 || (size_t)written >= size)
+        return;
+    snprintf(line + written, size - (size_t)written, ", best time %u:%02u, fewest moves %u",
+             (unsigned)(s.bestSeconds / 60), (unsigned)(s.bestSeconds % 60), (unsigned)s.fewestMoves);
+}
+
+static void printFigure(FILE *out, const char *name, uint32_t value)
+{
+    if (value == NONE)
+        fprintf(out, "%s none\n", name);
+    else
+        fprintf(out, "%s %u\n", name, (unsigned)value);
+}
+
+void printStatistics(FILE *out)
+{
+    const Statistics &s = statistics;
+    fprintf(out, "played %u\nwon %u\nwin-percent %u\ncurrent-streak %u\nbest-streak %u\n", (unsigned)s.played,
+            (unsigned)s.gamesWon, (unsigned)winPercent(s), (unsigned)s.streak, (unsigned)s.bestStreak);
+    printFigure(out, "best-seconds", s.bestSeconds);
+    printFigure(out, "fewest-moves", s.fewestMoves);
+}
+
+/* ---- the format ---- */
+
+static uint8_t *put32(uint8_t *at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        *at++ = (uint8_t)(value >> (8 * i));
+    return at;
+}
+
+static uint32_t get32(const uint8_t *at)
+{
+    return at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
+}
+
+uint32_t statisticsChecksum(const uint8_t *data, size_t size)
+{
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+size_t encodeStatistics(const Statistics &s, uint8_t *out)
+{
+    uint8_t *at = out;
+    memcpy(at, MAGIC, sizeof MAGIC);
+    at += sizeof MAGIC;
+    *at++ = (uint8_t)VERSION;
+    *at++ = (uint8_t)(VERSION >> 8);
+    at = put32(at, s.played);
+    at = put32(at, s.gamesWon);
+    at = put32(at, s.streak);
+    at = put32(at, s.bestStreak);
+    at = put32(at, s.bestSeconds);
+    at = put32(at, s.fewestMoves);
+    *at++ = s.games;
+    for (int i = 0; i < s.games; ++i) {
+        at = put32(at, s.deals[i]);
+        *at++ = s.won[i];
+    }
+    at = put32(at, statisticsChecksum(out, (size_t)(at - out)));
+    return (size_t)(at - out);
+}
+
+void decodeStatistics(const uint8_t *data, size_t size, Statistics *s)
+{
+    (void)size;
+    memset(s, 0, sizeof *s);
+    s->played = get32(data + 10);
+    s->gamesWon = get32(data + 14);
+    s->streak = get32(data + 18);
+    s->bestStreak = get32(data + 22);
+    s->bestSeconds = get32(data + 26);
+    s->fewestMoves = get32(data + 30);
+    s->games = data[34];
+    const uint8_t *at = data + STATISTICS_HEADER_BYTES;
+    for (int i = 0; i < s->games; ++i, at += 5) {
+        s->deals[i] = get32(at);
+        s->won[i] = at[4];
+    }
+}
+
+/* The counts of a record read back, which the checksum cannot vouch for
+   when the file was written by another hand. */
+static const char *checkCounts(const Statistics &s)
+{
+    int wonRemembered = 0;
+    for (int i = 0; i < s.games; ++i) {
+        if (s.won[i] > 1)
+            return "a game is neither won nor unwon";
+        wonRemembered += s.won[i];
+        for (int j = 0; j < i; ++j)
+            if (s.deals[j] == s.deals[i])
+                return "a game is remembered twice";
+    }
+    if (s.gamesWon > s.played || s.games > s.played || (uint32_t)wonRemembered > s.gamesWon)
+        return "more games won or remembered than played";
+    if (s.bestStreak > s.gamesWon || s.streak > s.bestStreak)
+        return "a streak longer than the games won";
+    if (s.gamesWon == 0 ? s.bestSeconds != NONE || s.fewestMoves != NONE
+                        : s.bestSeconds == NONE || s.fewestMoves == NONE || s.fewestMoves == 0)
+        return "the best game does not agree with the games won";
+    return 0;
+}
+
+const char *checkStatistics(const uint8_t *data, size_t size)
+{
+    if (size < sizeof MAGIC || memcmp(data, MAGIC, sizeof MAGIC) != 0)
+        return "not statistics";
+    if (size < STATISTICS_HEADER_BYTES)
+        return "cut short";
+    if ((data[8] | data[9] << 8) != VERSION)
+        return "of another version";
+    if (data[34] > STATISTICS_GAMES)
+        return "too many games";
+    const size_t expected = STATISTICS_HEADER_BYTES + 5u * data[34] + 4u;
+    if (size < expected)
+        return "cut short";
+    if (size > expected)
+        return "longer than its games";
+    if (get32(data + expected - 4) != statisticsChecksum(data, expected - 4))
+        return "its checksum does not match";
+    Statistics s;
+    decodeStatistics(data, size, &s);
+    return checkCounts(s);
+}
+
+/* ---- the file ---- */
+
+uint8_t statisticsPath(char *path, size_t size)
+{
+    if (!savedGamePath(path, size))
+        return 0;
+    char *slash = strrchr(path, '/');
+    if (!slash)
+        return 0;
+    const int written = snprintf(slash + 1, size - (size_t)(slash + 1 - path), "statistics");
+    return written > 0 && (size_t)(slash + 1 - path) + (size_t)written < size;
+}
+
+static uint8_t makeFolders(char *path)
+{
+    for (char *slash = strchr(path + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
+        *slash = 0;
+        const int made = mkdir(path, 0700);
+        *slash = '/';
+        if (made != 0 && errno != EEXIST)
+            return 0;
+    }
+    return 1;
+}
+
+/* Written whole or not at all: a temporary file beside it, renamed. */
+static uint8_t writeStatisticsFile(const uint8_t *data, size_t size)
+{
+    char path[4096];
+    char temporary[4096 + 16];
+    if (!statisticsPath(path, sizeof path))
+        return 0;
+    snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
+    const int fd = makeFolders(temporary) ? mkstemp(temporary) : -1;
+    if (fd < 0) {
+        fprintf(stderr, "klondike: the statistics could not be kept: %s\n", strerror(errno));
+        return 0;
+    }
+    uint8_t written = 1;
+    while (written && size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        written = done > 0;
+        if (written) {
+            data += done;
+            size -= (size_t)done;
+        }
+    }
+    written = fsync(fd) == 0 && written;
+    written = close(fd) == 0 && written;
+    if (written && rename(temporary, path) == 0)
+        return 1;
+    fprintf(stderr, "klondike: the statistics could not be kept in %s: %s\n", path, strerror(errno));
+    unlink(temporary);
+    return 0;
+}
+
+static void keepStatistics()
+{
+    if (!kept)
+        return;
+    uint8_t bytes[STATISTICS_MAX_BYTES];
+    const size_t size = encodeStatistics(statistics, bytes);
+    if (host && host->keep)
+        host->keep(bytes, size);
+    else
+        writeStatisticsFile(bytes, size);
+}
+
+/* Reads the file into buffer (STATISTICS_MAX_BYTES + 1 bytes): 1 with its
+   length, 0 when there is none, -1 when it cannot be read whole or is too
+   large (*problem says why). */
+static int readStatisticsFile(uint8_t *buffer, size_t *size, const char **problem)
+{
+    char path[4096];
+    *size = 0;
+    if (!statisticsPath(path, sizeof path))
+        return 0;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        *problem = strerror(errno);
+        return errno == ENOENT ? 0 : -1;
+    }
+    struct stat status;
+    int found = 1;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *problem = "not a file";
+        found = -1;
+    }
+    while (found == 1 && *size <= (size_t)STATISTICS_MAX_BYTES) {
+        const ssize_t got = read(fd, buffer + *size, STATISTICS_MAX_BYTES + 1 - *size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *problem = strerror(errno);
+            found = -1;
+        } else if (got == 0) {
+            break;
+        } else {
+            *size += (size_t)got;
+        }
+    }
+    close(fd);
+    if (found == 1 && *size > (size_t)STATISTICS_MAX_BYTES) {
+        *problem = "too large";
+        found = -1;
+    }
+    return found;
+}
+
+/* The statistics as kept, or what is wrong with them (0: none kept, or
+   good ones, now in the record). */
+static const char *readStatistics()
+{
+    static uint8_t buffer[STATISTICS_MAX_BYTES + 1];
+    size_t size = 0;
+    const char *problem = 0;
+    clearStatistics();
+    const int found = readStatisticsFile(buffer, &size, &problem);
+    if (found == 0)
+        return 0;
+    if (found == 1 && (problem = checkStatistics(buffer, size)) == 0)
+        decodeStatistics(buffer, size, &statistics);
+    return problem;
+}
+
+/* A damaged file is moved out of the way, never written over: the player
+   may still want it. */
+static uint8_t setAside(const char *path)
+{
+    char aside[4096 + 16];
+    snprintf(aside, sizeof aside, "%s.damaged", path);
+    return rename(path, aside) == 0;
+}
+
+const char *startStatistics(uint8_t keep)
+{
+    static char line[4096 * 2 + 200];
+    kept = 0;
+    if (!keep) {
+        clearStatistics();
+        return 0;
+    }
+    const char *problem = readStatistics();
+    if (!problem) {
+        kept = 1;
+        return 0;
+    }
+    char path[4096];
+    if (!statisticsPath(path, sizeof path))
+        path[0] = 0;
+    if (host && host->setAside) {
+        host->setAside();
+        kept = 1;
+        snprintf(line, sizeof line,
+                 "klondike: the statistics %s are not used (%s): they are counted afresh, the damaged copy kept aside",
+                 path, problem);
+    } else if (setAside(path)) {
+        kept = 1;
+        snprintf(line, sizeof line,
+                 "klondike: the statistics %s are not used (%s): they are counted afresh, the damaged file "
+                 "kept as %s.damaged",
+                 path, problem, path);
+    } else {
+        snprintf(line, sizeof line,
+                 "klondike: the statistics %s are not used (%s) and cannot be set aside (%s): they are not "
+                 "kept in this run",
+                 path, problem, strerror(errno));
+    }
+    return line;
+}
+
+uint8_t statisticsAsked()
+{
+    const char *asked = getenv("KLONDIKE_STATS");
+    return asked && strcmp(asked, "1") == 0;
+}
+
+int reportStatistics()
+{
+    const char *problem = readStatistics();
+    if (problem) {
+        char path[4096];
+        if (!statisticsPath(path, sizeof path))
+            path[0] = 0;
+        fprintf(stderr, "klondike: the statistics %s cannot be read (%s)\n", path, problem);
+        return 1;
+    }
+    printStatistics(stdout);
+    return fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,633 @@
+// The player's statistics: the rules of what counts (a table of games
+// noted one change at a time), the same through the real session (steps,
+// Ctrl+R, deals, a win undone and redone, S), the file kept and read back,
+// damaged files refused and set aside, never written over, a host's own
+// keeping, and the game's program printing them for a script.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "desktop.h"
+#include "dispatchFixture.h"
+#include "session.h"
+#include "shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const uint32_t NONE = 0xffffffffu;
+
+// One change of the game on the table, as the session notes it.
+struct Note {
+    uint32_t deal, moves;
+    bool won;
+    uint32_t seconds;
+};
+
+Note step(uint32_t deal, uint32_t moves) { return {deal, moves, false, 0}; }
+Note win(uint32_t deal, uint32_t moves, uint32_t seconds) { return {deal, moves, true, seconds}; }
+
+// A game won in a step or two.
+std::vector<Note> wonGame(uint32_t deal, uint32_t moves = 60, uint32_t seconds = 120)
+{
+    return {{deal, 0, false, 0}, step(deal, 1), win(deal, moves, seconds)};
+}
+
+std::vector<Note> operator+(std::vector<Note> a, const std::vector<Note> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Counted {
+    uint32_t played, won, streak, bestStreak, bestSeconds, fewestMoves;
+    int told;
+    bool operator==(const Counted &o) const
+    {
+        return played == o.played && won == o.won && streak == o.streak && bestStreak == o.bestStreak &&
+               bestSeconds == o.bestSeconds && fewestMoves == o.fewestMoves && told == o.told;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const Counted &c)
+{
+    return out << "{played " << c.played << ", won " << c.won << ", streak " << c.streak << ", best streak "
+               << c.bestStreak << ", best seconds " << c.bestSeconds << ", fewest moves " << c.fewestMoves
+               << ", told " << c.told << "}";
+}
+
+struct RuleCase {
+    const char *name;
+    std::vector<Note> notes;
+    Counted expected;
+};
+
+std::vector<Note> manyGames(uint32_t first, uint32_t count)
+{
+    std::vector<Note> notes;
+    for (uint32_t d = first; d < first + count; ++d)
+        notes.push_back(step(d, 1));
+    return notes;
+}
+
+const std::vector<RuleCase> &ruleCases()
+{
+    static const std::vector<RuleCase> cases = {
+        {"aDealWithNoStepIsNoGame", {step(1, 0), step(2, 0)}, {0, 0, 0, 0, NONE, NONE, 0}},
+        {"aGameCountsAtItsFirstStep", {step(1, 0), step(1, 1), step(1, 2), step(1, 1)}, {1, 0, 0, 0, NONE, NONE, 0}},
+        {"aRestartIsTheSameGame", {step(1, 3), step(1, 0), step(1, 1), step(1, 4)}, {1, 0, 0, 0, NONE, NONE, 0}},
+        {"aDealTakenBackAndDealtAgainIsTheSameGame",
+         {step(1, 2), step(2, 0), step(1, 2), step(2, 0), step(2, 1), step(1, 2), step(2, 1)},
+         {2, 0, 0, 0, NONE, NONE, 0}},
+        {"aWinCountsWithItsTimeAndMoves", wonGame(1, 80, 100), {1, 1, 1, 1, 100, 80, 1}},
+        {"aWinUndoneAndWonAgainCountsOnceWithTheFirstFigures",
+         wonGame(1, 80, 100) + std::vector<Note>{step(1, 79), win(1, 80, 200), step(1, 79), step(1, 78)},
+         {1, 1, 1, 1, 100, 80, 2}},
+        {"aWonDealRestartedAndWonAgainIsTheSameWin", wonGame(1, 90, 300) + wonGame(1, 60, 50),
+         {1, 1, 1, 1, 300, 90, 2}},
+        {"wonGamesInARowAreAStreak", wonGame(1) + wonGame(2) + wonGame(3), {3, 3, 3, 3, 120, 60, 3}},
+        {"aGameLeftUnwonForAnotherEndsTheStreak",
+         wonGame(1) + wonGame(2) + std::vector<Note>{step(3, 5), step(4, 0), step(4, 1)} + wonGame(5),
+         {5, 3, 1, 2, 120, 60, 3}},
+        {"aGameLeftWithoutAStepEndsNothing", wonGame(1) + std::vector<Note>{step(2, 0)} + wonGame(3),
+         {2, 2, 2, 2, 120, 60, 2}},
+        {"aGameInHandEndsNoStreakYet", wonGame(1) + std::vector<Note>{step(2, 7)}, {2, 1, 1, 1, 120, 60, 1}},
+        {"theBestTimeAndTheFewestMovesMayBeOfTwoGames", wonGame(1, 100, 50) + wonGame(2, 80, 90),
+         {2, 2, 2, 2, 50, 80, 2}},
+        {"aGameLeftAndTakenBackIsWonOnce",
+         std::vector<Note>{step(1, 4), step(2, 1), step(1, 5), win(1, 70, 30), step(2, 2), step(1, 70)},
+         {2, 1, 0, 1, 30, 70, 1}},
+        {"aDealAmongTheLast64IsRemembered", std::vector<Note>{step(1, 1)} + manyGames(100, 63) +
+                                                std::vector<Note>{step(1, 2)},
+         {64, 0, 0, 0, NONE, NONE, 0}},
+        {"theOldestOf65IsForgottenAndCountsAnew", std::vector<Note>{step(1, 1)} + manyGames(100, 64) +
+                                                      std::vector<Note>{step(1, 2)},
+         {66, 0, 0, 0, NONE, NONE, 0}},
+        {"aGameTakenBackIsPlayedLatestAndSoRemembered",
+         std::vector<Note>{step(1, 1)} + manyGames(100, 62) + std::vector<Note>{step(1, 2)} + manyGames(200, 2) +
+             std::vector<Note>{step(1, 3)},
+         {65, 0, 0, 0, NONE, NONE, 0}},
+    };
+    return cases;
+}
+
+TEST(StatisticsRules, countEachGameOnceByItsDeal)
+{
+    for (const RuleCase &c : ruleCases()) {
+        SCOPED_TRACE(c.name);
+        clearStatistics();
+        int told = 0;
+        for (const Note &n : c.notes)
+            told += noteGame(n.deal, n.moves, n.won, n.seconds);
+        const Statistics &s = statistics;
+        EXPECT_EQ(c.expected, (Counted{s.played, s.gamesWon, s.streak, s.bestStreak, s.bestSeconds, s.fewestMoves, told}));
+        // whatever was noted, the record is one the file's checks accept
+        uint8_t bytes[STATISTICS_MAX_BYTES];
+        const size_t size = encodeStatistics(s, bytes);
+        EXPECT_EQ(nullptr, checkStatistics(bytes, size));
+    }
+}
+
+TEST(StatisticsRules, areToldInOneLine)
+{
+    char line[200];
+    clearStatistics();
+    formatStatistics(line, sizeof line);
+    EXPECT_STREQ("Statistics: no game played yet", line);
+    noteGame(1, 1, 0, 0);
+    noteGame(2, 1, 0, 0);
+    noteGame(3, 1, 0, 0);
+    formatStatistics(line, sizeof line);
+    EXPECT_STREQ("Statistics: 3 played, 0 won (0%), streak 0, best streak 0", line);
+    noteGame(3, 95, 1, 195);
+    formatStatistics(line, sizeof line);
+    EXPECT_STREQ("Statistics: 3 played, 1 won (33%), streak 1, best streak 1, best time 3:15, fewest moves 95",
+                 line);
+    // 2 of 3 is 66%: rounded down, so that 100% is every game won
+    noteGame(4, 100, 1, 3600);
+    formatStatistics(line, sizeof line);
+    EXPECT_STREQ("Statistics: 4 played, 2 won (50%), streak 2, best streak 2, best time 3:15, fewest moves 95",
+                 line);
+    statistics.played = 200;
+    statistics.gamesWon = 199;
+    formatStatistics(line, sizeof line);
+    EXPECT_EQ(0, std::string(line).find("Statistics: 200 played, 199 won (99%)")) << line;
+    // cut short, never past the end
+    char small[20];
+    formatStatistics(small, sizeof small);
+    EXPECT_STREQ("Statistics: 200 pla", small);
+}
+
+// ---- through the session, with the file ----
+
+std::vector<uint8_t> readBytes(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path &path, const std::vector<uint8_t> &bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write((const char *)bytes.data(), (std::streamsize)bytes.size());
+}
+
+std::vector<std::string> told;
+
+void tellRecorded(const char *line)
+{
+    told.emplace_back(line);
+}
+
+class StatisticsTest : public DispatchTest {
+protected:
+    fs::path state;
+    fs::path file;
+
+    void SetUp() override
+    {
+        DispatchTest::SetUp();
+        state = fs::temp_directory_path() / ("klondike-statistics-" + std::to_string(getpid()));
+        fs::remove_all(state);
+        file = state / "klondike" / "statistics";
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        unsetenv("KLONDIKE_DEAL");
+        setenv("KLONDIKE_RANDOM_DEAL", "1234", 1);
+        fakeClock = true;
+        fakeTicks = 5000000;
+        static const SessionHost host = {0, tellRecorded, 0, 0};
+        sessionAttach(&host);
+        told.clear();
+    }
+    void TearDown() override
+    {
+        desktopAttach(); // as the test programs' start hands it in
+        statisticsAttach(0);
+        fakeClock = false;
+        unsetenv("XDG_STATE_HOME");
+        unsetenv("KLONDIKE_RANDOM_DEAL");
+        fs::remove_all(state);
+        DispatchTest::TearDown();
+    }
+
+    // A start as the run command makes it: the statistics and the saved
+    // game read, the first deal dealt.
+    static void start()
+    {
+        ASSERT_EQ(1, prepareSession());
+        printedBy([] {
+            startNewGame();
+            settleSession();
+        });
+    }
+
+    static void tap(int button)
+    {
+        printedBy([&] {
+            press(button);
+            release(button);
+        });
+    }
+
+    static void command(uint8_t which, uint32_t argument = 0)
+    {
+        printedBy([&] { runCommand(which, argument); });
+    }
+
+    // Every card up but the last, which R sends up: a win at the next step.
+    static void layAllButTheLastCardUp()
+    {
+        Layout won;
+        for (int f = 0; f < 4; ++f)
+            for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
+                if (f < 3 || rank[0] != 'K')
+                    won.foundations[f].push_back(std::string(rank) + "HDSC"[f]);
+        won.columns[0] = {"KC"};
+        won.fillColumns = {};
+        printedBy([&] { layTable(won); });
+    }
+
+    Statistics kept() const
+    {
+        const std::vector<uint8_t> bytes = readBytes(file);
+        Statistics s;
+        clearStatisticsInto(&s);
+        if (checkStatistics(bytes.data(), bytes.size()) == nullptr)
+            decodeStatistics(bytes.data(), bytes.size(), &s);
+        else
+            ADD_FAILURE() << "the kept file is refused: " << checkStatistics(bytes.data(), bytes.size());
+        return s;
+    }
+
+    static void clearStatisticsInto(Statistics *s)
+    {
+        const Statistics now = statistics;
+        clearStatistics();
+        *s = statistics;
+        statistics = now;
+    }
+};
+
+TEST_F(StatisticsTest, theSessionCountsAGameAtItsFirstStepAndOnceThroughRestartAndRedeal)
+{
+    start();
+    EXPECT_EQ(0u, statistics.played);
+    EXPECT_FALSE(fs::exists(file)) << "nothing to keep before a step";
+    tap(BUTTON_L);
+    EXPECT_EQ(1u, statistics.played);
+    EXPECT_EQ(1u, kept().played) << "kept at once";
+    // Ctrl+R, then a step: the same game
+    printedBy([] { pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_r, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_r, KMOD_LCTRL)}); });
+    tap(BUTTON_L);
+    EXPECT_EQ(1u, statistics.played);
+    // another deal, then this one dealt again
+    command(COMMAND_DEAL, 99);
+    EXPECT_EQ(1u, statistics.played) << "a deal without a step";
+    tap(BUTTON_L);
+    EXPECT_EQ(2u, statistics.played);
+    command(COMMAND_DEAL, 1234);
+    tap(BUTTON_L);
+    tap(BUTTON_L);
+    EXPECT_EQ(2u, statistics.played);
+    EXPECT_EQ(0u, statistics.streak);
+    const Statistics s = kept();
+    EXPECT_EQ(2u, s.played);
+    ASSERT_EQ(2, s.games);
+    EXPECT_EQ(99u, s.deals[0]);
+    EXPECT_EQ(1234u, s.deals[1]) << "the game last played is last";
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+TEST_F(StatisticsTest, aWinTellsThemOnceCountedAndSAsksForThem)
+{
+    start();
+    tap(BUTTON_L);
+    fakeTicks += 75000;
+    layAllButTheLastCardUp();
+    tap(BUTTON_R);
+    ASSERT_EQ(1, gameWon());
+    const std::string line =
+        "Statistics: 1 played, 1 won (100%), streak 1, best streak 1, best time 1:15, fewest moves 2";
+    EXPECT_EQ(std::vector<std::string>{line}, told);
+    // the win undone and won again: told again, counted once
+    command(COMMAND_UNDO);
+    fakeTicks += 60000;
+    command(COMMAND_REDO);
+    EXPECT_EQ((std::vector<std::string>{line, line}), told);
+    EXPECT_EQ(1u, kept().gamesWon);
+    EXPECT_EQ(75u, kept().bestSeconds);
+    // S, on its own or with Shift, tells them and is no button of the game
+    told.clear();
+    const ButtonState before = buttons;
+    printedBy([] { pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_s), keyEvent(SDL_KEYUP, SDLK_s)}); });
+    printedBy([] { pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_s, KMOD_LSHIFT), keyEvent(SDL_KEYUP, SDLK_s, KMOD_LSHIFT)}); });
+    EXPECT_EQ((std::vector<std::string>{line, line}), told);
+    EXPECT_EQ(0, std::memcmp(&before, &buttons, sizeof buttons));
+}
+
+TEST_F(StatisticsTest, areGivenBackAtTheNextStartWithTheGamesTheyRemember)
+{
+    start();
+    layAllButTheLastCardUp();
+    tap(BUTTON_R);
+    ASSERT_EQ(1, gameWon());
+    command(COMMAND_DEAL, 7);
+    tap(BUTTON_L);
+    keepGameInProgress();
+    const std::vector<uint8_t> before = readBytes(file);
+    const Statistics counted = statistics;
+    clearStatistics();
+
+    start();
+    EXPECT_EQ(0, std::memcmp(&counted, &statistics, sizeof statistics));
+    EXPECT_EQ(7u, currentDeal()) << "the game in progress given back";
+    tap(BUTTON_L);
+    EXPECT_EQ(2u, statistics.played) << "the game given back counted once";
+    // deal 1234, won before the start, dealt again and won again: counted once
+    command(COMMAND_DEAL, 1234);
+    layAllButTheLastCardUp();
+    tap(BUTTON_R);
+    EXPECT_EQ(2u, statistics.played);
+    EXPECT_EQ(1u, statistics.gamesWon);
+    EXPECT_EQ(0u, statistics.streak) << "deal 7 was left unwon";
+    EXPECT_TRUE(told.size() == 2) << told.size();
+    EXPECT_NE(before, readBytes(file));
+}
+
+// A host that keeps them itself (the page) is handed the bytes the file
+// would hold, and asked to set a damaged copy aside; no file is written.
+std::vector<std::vector<uint8_t>> handed;
+int setAsideCalls = 0;
+
+void keepHanded(const uint8_t *bytes, size_t size)
+{
+    handed.emplace_back(bytes, bytes + size);
+}
+
+void setAsideCounted()
+{
+    ++setAsideCalls;
+}
+
+TEST_F(StatisticsTest, aHostThatKeepsThemIsHandedTheirBytesAndSetsADamagedCopyAside)
+{
+    static const StatisticsHost host = {keepHanded, setAsideCounted};
+    statisticsAttach(&host);
+    handed.clear();
+    setAsideCalls = 0;
+    writeBytes(file, {'x'});
+    start();
+    EXPECT_EQ(1, setAsideCalls);
+    ASSERT_EQ(1u, told.size());
+    EXPECT_EQ("klondike: the statistics " + file.string() +
+                  " are not used (not statistics): they are counted afresh, the damaged copy kept aside",
+              told[0]);
+    EXPECT_EQ(std::vector<uint8_t>{'x'}, readBytes(file)) << "the host sets its own copy aside";
+    tap(BUTTON_L);
+    ASSERT_EQ(1u, handed.size());
+    EXPECT_EQ(nullptr, checkStatistics(handed[0].data(), handed[0].size()));
+    Statistics s;
+    decodeStatistics(handed[0].data(), handed[0].size(), &s);
+    EXPECT_EQ(1u, s.played);
+    EXPECT_EQ(std::vector<uint8_t>{'x'}, readBytes(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
+}
+
+TEST_F(StatisticsTest, aGameStartedByHandKeepsNone)
+{
+    unsetenv("KLONDIKE_RANDOM_DEAL");
+    start();
+    tap(BUTTON_L);
+    EXPECT_EQ(1u, statistics.played) << "counted all the same";
+    EXPECT_FALSE(fs::exists(state));
+}
+
+// ---- damaged files ----
+
+// A record with every field in use: 5 games played, 3 won, the streak 1,
+// the best 2, 95 s, 80 moves, 5 games remembered, 2 of them won.
+std::vector<uint8_t> goodRecord()
+{
+    clearStatistics();
+    Statistics s = statistics;
+    s.played = 5;
+    s.gamesWon = 3;
+    s.streak = 1;
+    s.bestStreak = 2;
+    s.bestSeconds = 95;
+    s.fewestMoves = 80;
+    s.games = 5;
+    const uint32_t deals[] = {11, 12, 13, 14, 4294967295u};
+    const uint8_t won[] = {1, 0, 0, 0, 1};
+    for (int i = 0; i < 5; ++i) {
+        s.deals[i] = deals[i];
+        s.won[i] = won[i];
+    }
+    std::vector<uint8_t> bytes(STATISTICS_MAX_BYTES);
+    bytes.resize(encodeStatistics(s, bytes.data()));
+    return bytes;
+}
+
+void put32(std::vector<uint8_t> &b, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = (uint8_t)(value >> (8 * i));
+}
+
+// Seals a record changed by hand with a checksum that matches, as a file
+// written by another hand would be: the counts must then be refused.
+void reseal(std::vector<uint8_t> &b)
+{
+    put32(b, b.size() - 4, statisticsChecksum(b.data(), b.size() - 4));
+}
+
+struct Damage {
+    const char *name;
+    const char *reason;
+    std::function<void(std::vector<uint8_t> &)> apply;
+};
+
+enum { PLAYED = 10, WON = 14, STREAK = 18, BEST_STREAK = 22, BEST_SECONDS = 26, FEWEST_MOVES = 30, GAMES = 34 };
+enum { FIRST_GAME = STATISTICS_HEADER_BYTES };
+
+const char *const COUNTS = "more games won or remembered than played";
+const char *const STREAKS = "a streak longer than the games won";
+const char *const BEST = "the best game does not agree with the games won";
+
+const Damage DAMAGES[] = {
+    {"empty", "not statistics", [](std::vector<uint8_t> &b) { b.clear(); }},
+    {"aSavedGame", "not statistics", [](std::vector<uint8_t> &b) { std::copy_n("KLONDIKE", 8, b.begin()); }},
+    {"text", "not statistics", [](std::vector<uint8_t> &b) { b.assign(40, 'x'); }},
+    {"cutInTheHeader", "cut short", [](std::vector<uint8_t> &b) { b.resize(STATISTICS_HEADER_BYTES - 1); }},
+    {"otherVersion", "of another version", [](std::vector<uint8_t> &b) { b[8] = 2; }},
+    {"tooManyGames", "too many games", [](std::vector<uint8_t> &b) { b[GAMES] = STATISTICS_GAMES + 1; }},
+    {"aByteLess", "cut short", [](std::vector<uint8_t> &b) { b.pop_back(); }},
+    {"aByteMore", "longer than its games", [](std::vector<uint8_t> &b) { b.push_back(0); }},
+    {"tooLarge", "too large", [](std::vector<uint8_t> &b) { b.resize(STATISTICS_MAX_BYTES + 1, 0); }},
+    {"aBitFlippedInTheCounts", "its checksum does not match", [](std::vector<uint8_t> &b) { b[PLAYED] ^= 4; }},
+    {"aBitFlippedInAGame", "its checksum does not match", [](std::vector<uint8_t> &b) { b[FIRST_GAME + 2] ^= 1; }},
+    {"aBitFlippedInTheChecksum", "its checksum does not match", [](std::vector<uint8_t> &b) { b.back() ^= 0x80; }},
+    {"moreWonThanPlayed", COUNTS, [](std::vector<uint8_t> &b) { put32(b, WON, 6); put32(b, BEST_STREAK, 2); reseal(b); }},
+    {"moreRememberedThanPlayed", COUNTS, [](std::vector<uint8_t> &b) { put32(b, PLAYED, 4); put32(b, WON, 3); reseal(b); }},
+    {"moreRememberedWonThanWon", COUNTS,
+     [](std::vector<uint8_t> &b) { put32(b, WON, 1); put32(b, BEST_STREAK, 1); reseal(b); }},
+    {"aStreakBeyondTheBest", STREAKS, [](std::vector<uint8_t> &b) { put32(b, STREAK, 3); reseal(b); }},
+    {"aBestStreakBeyondTheWins", STREAKS, [](std::vector<uint8_t> &b) { put32(b, BEST_STREAK, 4); reseal(b); }},
+    {"noBestTimeWithWins", BEST, [](std::vector<uint8_t> &b) { put32(b, BEST_SECONDS, NONE); reseal(b); }},
+    {"noFewestMovesWithWins", BEST, [](std::vector<uint8_t> &b) { put32(b, FEWEST_MOVES, NONE); reseal(b); }},
+    {"aWinInNoMoves", BEST, [](std::vector<uint8_t> &b) { put32(b, FEWEST_MOVES, 0); reseal(b); }},
+    {"aBestTimeWithNoWin", BEST,
+     [](std::vector<uint8_t> &b) {
+         for (int at : {WON, STREAK, BEST_STREAK})
+             put32(b, at, 0);
+         put32(b, FEWEST_MOVES, NONE);
+         b[FIRST_GAME + 4] = b[FIRST_GAME + 24] = 0;
+         reseal(b);
+     }},
+    {"aGameTwice", "a game is remembered twice",
+     [](std::vector<uint8_t> &b) { std::copy_n(b.begin() + FIRST_GAME, 4, b.begin() + FIRST_GAME + 10); reseal(b); }},
+    {"aGameNeitherWonNorNot", "a game is neither won nor unwon",
+     [](std::vector<uint8_t> &b) { b[FIRST_GAME + 9] = 2; reseal(b); }},
+};
+
+TEST_F(StatisticsTest, aDamagedFileIsRefusedInOneLineSetAsideWholeAndTheCountingStartsAfresh)
+{
+    const std::vector<uint8_t> good = goodRecord();
+    ASSERT_EQ(nullptr, checkStatistics(good.data(), good.size()));
+    const fs::path aside = file.string() + ".damaged";
+    for (const Damage &d : DAMAGES) {
+        SCOPED_TRACE(d.name);
+        std::vector<uint8_t> bad = good;
+        d.apply(bad);
+        fs::remove(aside);
+        writeBytes(file, bad);
+        told.clear();
+        start();
+        EXPECT_EQ(std::vector<std::string>{"klondike: the statistics " + file.string() + " are not used (" +
+                                           d.reason + "): they are counted afresh, the damaged file kept as " +
+                                           aside.string()},
+                  told);
+        EXPECT_EQ(0u, statistics.played);
+        EXPECT_EQ(bad, readBytes(aside)) << "set aside as it was";
+        EXPECT_FALSE(fs::exists(file));
+        tap(BUTTON_L);
+        EXPECT_EQ(1u, kept().played) << "a good file in its place";
+        EXPECT_EQ(1234u, kept().deals[0]);
+    }
+    // not a file at all
+    fs::remove(aside);
+    fs::remove(file);
+    fs::create_directories(file / "inside");
+    told.clear();
+    start();
+    ASSERT_EQ(1u, told.size());
+    EXPECT_NE(std::string::npos, told[0].find("are not used (not a file)")) << told[0];
+    EXPECT_TRUE(fs::is_directory(aside / "inside"));
+}
+
+TEST_F(StatisticsTest, aDamagedFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    std::vector<uint8_t> bad = goodRecord();
+    bad[PLAYED] ^= 1;
+    writeBytes(file, bad);
+    fs::create_directories(file.string() + ".damaged/full");
+    start();
+    ASSERT_EQ(1u, told.size());
+    EXPECT_EQ("klondike: the statistics " + file.string() +
+                  " are not used (its checksum does not match) and cannot be set aside (Is a directory): they "
+                  "are not kept in this run",
+              told[0]);
+    tap(BUTTON_L);
+    EXPECT_EQ(1u, statistics.played);
+    EXPECT_EQ(bad, readBytes(file));
+}
+
+TEST(StatisticsFormat, aRecordCutOffAtAnyByteIsRefused)
+{
+    const std::vector<uint8_t> good = goodRecord();
+    for (size_t size = 0; size < good.size(); ++size)
+        ASSERT_NE(nullptr, checkStatistics(good.data(), size)) << "cut to " << size << " bytes";
+    // and the full record is read back as written
+    Statistics s;
+    decodeStatistics(good.data(), good.size(), &s);
+    std::vector<uint8_t> again(STATISTICS_MAX_BYTES);
+    again.resize(encodeStatistics(s, again.data()));
+    EXPECT_EQ(good, again);
+    // the longest: every game remembered
+    clearStatistics();
+    for (uint32_t d = 0; d < 70; ++d)
+        noteGame(d, 1, 0, 0);
+    std::vector<uint8_t> full(STATISTICS_MAX_BYTES);
+    full.resize(encodeStatistics(statistics, full.data()));
+    EXPECT_EQ((size_t)STATISTICS_MAX_BYTES, full.size());
+    EXPECT_EQ(nullptr, checkStatistics(full.data(), full.size()));
+}
+
+// ---- the game's program, for a script ----
+
+struct ProgramRun {
+    int status;
+    std::string out, err;
+};
+
+ProgramRun runForStatistics(const fs::path &state)
+{
+    const std::string base = (fs::temp_directory_path() / ("klondike-stats-" + std::to_string(getpid()))).string();
+    const std::string command = "env -u KLONDIKE_DEAL -u KLONDIKE_RANDOM_DEAL SDL_VIDEODRIVER=none KLONDIKE_STATS=1 "
+                                "XDG_STATE_HOME='" + state.string() + "' '" + KLONDIKE_GAME_PATH + "' >'" + base +
+                                ".out' 2>'" + base + ".err'";
+    const int status = std::system(command.c_str());
+    ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", ""};
+    const std::vector<uint8_t> out = readBytes(base + ".out"), err = readBytes(base + ".err");
+    run.out.assign(out.begin(), out.end());
+    run.err.assign(err.begin(), err.end());
+    fs::remove(base + ".out");
+    fs::remove(base + ".err");
+    return run;
+}
+
+TEST(StatisticsProgram, printsThemForAScriptAndOpensNothing)
+{
+    const fs::path state = fs::temp_directory_path() / ("klondike-stats-state-" + std::to_string(getpid()));
+    fs::remove_all(state);
+    const fs::path file = state / "klondike" / "statistics";
+    // (SDL_VIDEODRIVER=none: a window asked for would fail the run)
+    ProgramRun run = runForStatistics(state);
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("played 0\nwon 0\nwin-percent 0\ncurrent-streak 0\nbest-streak 0\nbest-seconds none\n"
+              "fewest-moves none\n",
+              run.out);
+    EXPECT_EQ("", run.err);
+    EXPECT_FALSE(fs::exists(state)) << "nothing written";
+
+    writeBytes(file, goodRecord());
+    run = runForStatistics(state);
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("played 5\nwon 3\nwin-percent 60\ncurrent-streak 1\nbest-streak 2\nbest-seconds 95\nfewest-moves 80\n",
+              run.out);
+    EXPECT_EQ("", run.err);
+
+    // damaged: said on standard error, status 1, the file left as it is
+    std::vector<uint8_t> bad = goodRecord();
+    bad[WON] ^= 1;
+    writeBytes(file, bad);
+    run = runForStatistics(state);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ("klondike: the statistics " + file.string() + " cannot be read (its checksum does not match)\n", run.err);
+    EXPECT_EQ(bad, readBytes(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
+    fs::remove_all(state);
+}
+
+} // namespace
