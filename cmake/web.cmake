@@ -58,7 +58,7 @@ if(NOT KLONDIKE_NODE)
   message(FATAL_ERROR "node not found: 'bash scripts/setup.sh web' installs Node.js")
 endif()
 set(_klondikePageCopies)
-foreach(file index.html pageStart.js layout.js pageButtons.js offline.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png favicon.png)
+foreach(file index.html pageStart.js layout.js pageButtons.js pageAccess.js offline.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png favicon.png)
   add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/${file}"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/page/${file}" "${KLONDIKE_PAGE_DIR}/${file}"
     DEPENDS "${CMAKE_SOURCE_DIR}/page/${file}"

@@ -12,6 +12,7 @@
 #include "desktop.h"
 #include "host.h"
 #include "session.h"
+#include "words.h"
 
 /* The exit status of a start refused for what it was asked. */
 static const int BAD_ARGUMENT_STATUS = 2;
@@ -106,6 +107,7 @@ void hostStart()
     /* no sound is ever played: the device need not be kept fed */
     SDL_PauseAudio(1);
     startIdleWait(onSdl12Compat());
+    startSpeech();
 }
 
 /* The runtime shows the table again only when the game updates the screen:
@@ -128,6 +130,8 @@ void hostTranslateEvent(SDL_Event *event)
 {
     showAgain(event);
     notePointerUse(event);
+    if (speechOn())
+        takeWordsKey(event);
     translateForConsole(event, 1);
 }
 
@@ -140,6 +144,7 @@ uint8_t hostNextEvent(SDL_Event *event)
 int hostWaitEvent(SDL_Event *event)
 {
     settleSession();
+    speakChanges();
     for (;;) {
         int32_t waitMs = -1;
         if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))
@@ -153,6 +158,7 @@ int hostWaitEvent(SDL_Event *event)
 
 void hostYield()
 {
+    speakChanges();
     paceAfterPass();
 }
 

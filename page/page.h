@@ -27,6 +27,10 @@ void pageTellState(uint32_t deal, uint32_t moves, uint32_t seconds, uint8_t won,
 void pageTellNotice(const char *text);
 void pageTellStore(const uint8_t *bytes, size_t size);
 
+/* Tells the page's live region what changed since the last call, if
+   anything did (pageWords.cpp). */
+void pageTellWords();
+
 /* A command of the page's (webCommand) arriving in the queue: it is carried
    out, the event becomes SDL_NOEVENT and 1 is returned; 0 for any other
    event. */

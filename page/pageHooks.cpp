@@ -13,6 +13,7 @@
 #include "host.h"
 #include "page.h"
 #include "session.h"
+#include "words.h"
 
 /* A gamepad's buttons and sticks come with no event of the page's: while
    one is open the idle wait looks at them this often, well under a display
@@ -41,6 +42,7 @@ void hostStart()
 
 void hostTranslateEvent(SDL_Event *event)
 {
+    takeWordsKey(event);
     if (!takePageCommand(event))
         translateForConsole(event, 0);
 }
@@ -57,6 +59,7 @@ uint8_t hostNextEvent(SDL_Event *event)
 int hostWaitEvent(SDL_Event *event)
 {
     settleSession();
+    pageTellWords();
     for (;;) {
         watchGamepad();
         int32_t waitMs = -1;
@@ -73,6 +76,7 @@ int hostWaitEvent(SDL_Event *event)
 void hostYield()
 {
     watchGamepad();
+    pageTellWords();
     paceAfterPass();
     emscripten_sleep(0);
 }
