@@ -133,11 +133,17 @@ void hostTranslateEvent(SDL_Event *event)
     if (speechOn())
         takeWordsKey(event);
     translateForConsole(event, 1);
+    if (speechOn())
+        noteConsolePress(event);
 }
 
 uint8_t hostNextEvent(SDL_Event *event)
 {
-    return nextForConsole(event);
+    if (!nextForConsole(event))
+        return 0;
+    if (speechOn())
+        noteConsolePress(event);
+    return 1;
 }
 
 /* Blocks until an event comes or a held direction's first delay is over. */

@@ -45,11 +45,15 @@ void hostTranslateEvent(SDL_Event *event)
     takeWordsKey(event);
     if (!takePageCommand(event))
         translateForConsole(event, 0);
+    noteConsolePress(event);
 }
 
 uint8_t hostNextEvent(SDL_Event *event)
 {
-    return nextForConsole(event);
+    if (!nextForConsole(event))
+        return 0;
+    noteConsolePress(event);
+    return 1;
 }
 
 /* The browser's SDL has no blocking wait: the game sleeps until the page

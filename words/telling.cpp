@@ -1,6 +1,7 @@
 /* Telling play as it goes: the game's records (and the session's counts)
    as they were last told, compared with how they stand now. Read only: a
    copy of the table and the cursor is all that is kept. */
+#include "input.h"
 #include "session.h"
 #include "words.h"
 
@@ -18,6 +19,8 @@ static uint16_t toldUndoable = 0;
 static uint16_t toldRedoable = 0;
 static uint8_t toldWon = 0;
 static uint8_t asked = ASK_NONE;
+/* the last console button pressed since the last line, or BUTTON_COUNT */
+static uint8_t pressed = BUTTON_COUNT;
 /* the keys T and D held back until released */
 static uint8_t heldT = 0;
 static uint8_t heldD = 0;
@@ -134,6 +137,34 @@ static void addChange(Line &line)
         line.out[line.length] = 0;
 }
 
+/* A press of B, R, Y or L that changed nothing. */
+static void addRefused(Line &line)
+{
+    const uint8_t holding = table.holding && table.handCount > 0;
+    switch (pressed) {
+    case BUTTON_B:
+        add(line, holding ? "not dropped; " : "nothing to lift; ");
+        addPlace(line, WORDS_SHORT);
+        break;
+    case BUTTON_R:
+        add(line, "nothing goes up; ");
+        addPlace(line, WORDS_SHORT);
+        break;
+    case BUTTON_Y:
+        add(line, holding ? "already carrying; " : "nothing to take; ");
+        if (holding)
+            addPlace(line, WORDS_SHORT);
+        else
+            line.length += wordsOfWaste(table, WORDS_SHORT, end(line), room(line));
+        break;
+    case BUTTON_L:
+        add(line, holding ? "nothing turned while carrying" : "no cards to turn");
+        break;
+    default:
+        break;
+    }
+}
+
 static void addWin(Line &line)
 {
     if (!gameWon() || toldWon)
@@ -180,6 +211,9 @@ size_t wordsOfChange(char *out, size_t size)
     /* the cards are read only once the deal is under way */
     if (told || table.columnCount[0] > 0)
         addChange(line);
+    if (line.length == 0 && told)
+        addRefused(line);
+    pressed = BUTTON_COUNT;
     addWin(line);
     addAsked(line);
     if (told || table.columnCount[0] > 0)
@@ -207,6 +241,12 @@ uint8_t takeWordsKey(SDL_Event *event)
     }
     event->type = SDL_NOEVENT;
     return 1;
+}
+
+void noteConsolePress(const SDL_Event *event)
+{
+    if (event->type == SDL_JOYBUTTONDOWN)
+        pressed = event->jbutton.button;
 }
 
 void restartTelling()

@@ -87,6 +87,12 @@ size_t wordsOfChange(char *out, size_t size);
    wordsOfChange says what was asked. Any other event: 0, left as it is. */
 uint8_t takeWordsKey(SDL_Event *event);
 
+/* A console button's press about to be handled (after the host's
+   translation): where B, R, Y or L then change nothing, the next
+   wordsOfChange says so ("nothing goes up; column 2: ..."), so that no
+   press goes unanswered. */
+void noteConsolePress(const SDL_Event *event);
+
 /* Forgets what was told: the next wordsOfChange tells the deal again. */
 void restartTelling();
 
