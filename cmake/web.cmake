@@ -107,6 +107,13 @@ if(KLONDIKE_TESTS)
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/deal.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_deal PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 
+  # The page without sight or pointer: the words of every move in the live
+  # region and the accessibility tree, a deal won from the words alone, the
+  # audit (axe-core), every control reached with Tab and its key.
+  add_test(NAME web_words
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/words.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_words PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+
   # The same game in the browser: every game of the fuzz corpus played by
   # the page's game library, in a page of its own (build/web/corpus), prints
   # its recorded transcript (tests/web/corpusGame.cpp, sameGame.test.mjs).

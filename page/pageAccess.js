@@ -118,6 +118,13 @@
   }
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('keyup', onKey, true);
+  // (the browser presses a focused button on Return's keypress, which the
+  // game's SDL would otherwise cancel)
+  window.addEventListener('keypress', function (event) {
+    var focused = document.activeElement;
+    if (focused && focused.tagName === 'BUTTON' && (event.key === 'Enter' || event.key === ' '))
+      event.stopPropagation();
+  }, true);
   // a console button held by its key is let go with the page's focus
   window.addEventListener('blur', function () {
     if (held)

@@ -117,16 +117,20 @@ static void addChange(Line &line)
 {
     const uint16_t undoable = undoableSteps();
     const uint16_t redoable = redoableSteps();
+    /* (an undo may lead back to the deal as it was dealt: it is told as
+       an undo) */
+    if (told && redoable > toldRedoable && currentDeal() == toldDeal) {
+        addUndone(line, (uint16_t)(redoable - toldRedoable));
+        return;
+    }
     if (!told || currentDeal() != toldDeal || (justDealt(table) && !sameLayout(toldTable, table))) {
         addDeal(line);
         return;
     }
-    if (redoable > toldRedoable) {
-        addUndone(line, (uint16_t)(redoable - toldRedoable));
-        return;
-    }
     const size_t start = line.length;
-    if (toldRedoable > 0 && redoable + 1 == toldRedoable && undoable == toldUndoable + 1)
+    /* (a redo of the last step undone cannot be told from that step made
+       anew, nor need it be: its words are the same) */
+    if (redoable > 0 && redoable + 1 == toldRedoable && undoable == toldUndoable + 1)
         add(line, "redone: ");
     const size_t said = wordsOfStep(toldTable, toldCursor, table, cursor, WORDS_SHORT, end(line), room(line));
     if (said == 0)

@@ -76,7 +76,7 @@ size_t wordsOfTable(const Table &t, uint8_t form, char *out, size_t size);
 
 /* What changed since the last call, in the short form: a cursor move, a
    step ("dropped on ..."), an undo ("undone: ...; now ..."), a redo
-   ("redone: ..."), a deal ("deal 26: column 4: ..."), the win; then what
+   ("redone: ..." while more can be redone), a deal ("deal 26: column 4: ..."), the win; then what
    the player asked for with takeWordsKey. The first call tells the deal.
    Nothing (0) when nothing changed and nothing was asked. */
 size_t wordsOfChange(char *out, size_t size);

@@ -580,15 +580,33 @@ TEST_F(TellingTest, EachChangeIsToldOnceInTheShortForm)
              runCommand(COMMAND_UNDO, 0);
          },
          "undone: turned: five of clubs; now column 1: king of spades"},
-        {"the step undone done again", turnable,
+        {"a step undone done again, with another to redo", turnable,
          [] {
              tapQuietly(BUTTON_L);
-             change();
+             tapQuietly(BUTTON_L);
+             runCommand(COMMAND_UNDO, 0);
              runCommand(COMMAND_UNDO, 0);
              change();
              runCommand(COMMAND_REDO, 0);
          },
          "redone: turned: five of clubs"},
+        {"the last step undone done again: as the step", turnable,
+         [] {
+             tapQuietly(BUTTON_L);
+             runCommand(COMMAND_UNDO, 0);
+             change();
+             runCommand(COMMAND_REDO, 0);
+         },
+         "turned: five of clubs"},
+        {"several steps undone at once", turnable,
+         [] {
+             tapQuietly(BUTTON_L);
+             tapQuietly(BUTTON_L);
+             change();
+             runCommand(COMMAND_UNDO, 0);
+             runCommand(COMMAND_UNDO, 0);
+         },
+         "undone 2 steps; now column 1: king of spades"},
         {"the last card up wins", [] {
              clearTable();
              foundation(0, "AH 2H 3H 4H 5H 6H 7H 8H 9H TH JH QH KH");
