@@ -125,6 +125,9 @@ static void say(const char *text)
 {
     if (waiting < outSent)
         waiting = outLength;
+    /* (a service that has taken nothing for long: the line is not said) */
+    if (waiting + strlen(text) + 32 > OUT_BYTES)
+        return;
     outLength = waiting;
     queue("CANCEL SELF\r\nSPEAK\r\n");
     if (text[0] == '.')
@@ -187,6 +190,8 @@ void speakChanges()
     if (!speaking)
         return;
     drainAnswers();
+    if (!speaking)
+        return;
     if (wordsOfChange(line, sizeof line) > 0)
         say(line);
     flush();
