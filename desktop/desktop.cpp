@@ -199,6 +199,7 @@ static uint8_t findGamepad()
 static void tellOnStandardError(const char *line)
 {
     fprintf(stderr, "%s\n", line);
+    speakLine(line);
 }
 
 void desktopAttach()

@@ -72,4 +72,8 @@ uint8_t speechOn();
    line before it cut short; never waits. */
 void speakChanges();
 
+/* Says a line told to the player (a hint, a warning), without the
+   program's name. */
+void speakLine(const char *text);
+
 #endif

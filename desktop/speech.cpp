@@ -196,3 +196,17 @@ void speakChanges()
         say(line);
     flush();
 }
+
+void speakLine(const char *text)
+{
+    if (!speaking)
+        return;
+    static const char PROGRAM[] = "klondike: ";
+    if (strncmp(text, PROGRAM, sizeof PROGRAM - 1) == 0)
+        text += sizeof PROGRAM - 1;
+    drainAnswers();
+    if (!speaking)
+        return;
+    say(text);
+    flush();
+}
