@@ -13,11 +13,11 @@ set(KLONDIKE_ROOMS
   "game           | shell rules input cursor render assets  | host"
   "session        | session                                 | +game"
   "controls       | controls                                | game session"
-  "words          | words                                   | +game"
+  "words          | words                                   | +game session"
   "solver         | solver                                  | +game session"
-  "desktop        | desktop                                 | host session controls desktopWindow"
+  "desktop        | desktop                                 | host session controls desktopWindow words"
   "desktopWindow  | desktopWindow                           | "
-  "page           | page                                    | host game session controls"
+  "page           | page                                    | host game session controls words"
 )
 
 # Reads the table into KLONDIKE_ROOM_<room>_FOLDERS and _USES (each a list;

@@ -58,7 +58,7 @@ if(NOT KLONDIKE_NODE)
   message(FATAL_ERROR "node not found: 'bash scripts/setup.sh web' installs Node.js")
 endif()
 set(_klondikePageCopies)
-foreach(file index.html pageStart.js layout.js pageButtons.js offline.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png favicon.png)
+foreach(file index.html pageStart.js layout.js pageButtons.js pageAccess.js offline.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png favicon.png)
   add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/${file}"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/page/${file}" "${KLONDIKE_PAGE_DIR}/${file}"
     DEPENDS "${CMAKE_SOURCE_DIR}/page/${file}"
@@ -110,6 +110,13 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_statistics
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/statistics.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_statistics PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+
+  # The page without sight or pointer: the words of every move in the live
+  # region and the accessibility tree, a deal won from the words alone, the
+  # audit (axe-core), every control reached with Tab and its key.
+  add_test(NAME web_words
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/words.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_words PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 
   # The same game in the browser: every game of the fuzz corpus played by
   # the page's game library, in a page of its own (build/web/corpus), prints

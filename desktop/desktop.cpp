@@ -13,6 +13,7 @@
 #include "desktop.h"
 #include "host.h"
 #include "session.h"
+#include "words.h"
 
 /* The exit status of a start refused for what it was asked. */
 static const int BAD_ARGUMENT_STATUS = 2;
@@ -134,6 +135,7 @@ void hostStart()
     SDL_PauseAudio(1);
     startIdleWait(onSdl12Compat());
     attachWindowLayers();
+    startSpeech();
 }
 
 /* The runtime shows the table again only when the game updates the screen:
@@ -164,15 +166,23 @@ void hostTranslateEvent(SDL_Event *event)
     showAgain(event);
     notePointerUse(event);
     tellNoSound(event);
+    if (speechOn())
+        takeWordsKey(event);
     const uint8_t type = event->type;
     translateForConsole(event, 1);
+    if (speechOn())
+        noteConsolePress(event);
     if (type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP)
         showCarriedCards();
 }
 
 uint8_t hostNextEvent(SDL_Event *event)
 {
-    return nextForConsole(event);
+    if (!nextForConsole(event))
+        return 0;
+    if (speechOn())
+        noteConsolePress(event);
+    return 1;
 }
 
 /* Blocks until an event comes or a held direction's first delay is over;
@@ -182,6 +192,7 @@ int hostWaitEvent(SDL_Event *event)
 {
     settleSession();
     keepChangedGame();
+    speakChanges();
     for (;;) {
         int32_t waitMs = -1;
         if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))
@@ -199,6 +210,7 @@ int hostWaitEvent(SDL_Event *event)
 
 void hostYield()
 {
+    speakChanges();
     paceAfterPass();
 }
 
@@ -235,6 +247,7 @@ static void tellLine(const char *line)
 {
     fprintf(stderr, "%s\n", line);
     tellInWindow(line);
+    speakLine(line);
 }
 
 static void showSession()

@@ -95,4 +95,21 @@ void startIdleWait(uint8_t onCompat);
    takes it: returns 1. Returns 0 when the time is out, or on an error. */
 int waitForEvent(SDL_Event *event, int32_t timeoutMs);
 
+/* ---- the words spoken (speech.cpp) ---- */
+
+/* With KLONDIKE_SPEAK=1, opens the speech service's socket (said once on
+   standard error where there is none). */
+void startSpeech();
+
+/* Whether the words are spoken. */
+uint8_t speechOn();
+
+/* Says what changed since the last call (words.h's wordsOfChange), the
+   line before it cut short; never waits. */
+void speakChanges();
+
+/* Says a line told to the player (a hint, a warning), without the
+   program's name. */
+void speakLine(const char *text);
+
 #endif

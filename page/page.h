@@ -29,6 +29,10 @@ void pageTellStore(const uint8_t *bytes, size_t size);
 void pageKeepStatistics(const uint8_t *bytes, size_t size);
 void pageSetStatisticsAside();
 
+/* Tells the page's live region what changed since the last call, if
+   anything did (pageWords.cpp). */
+void pageTellWords();
+
 /* A command of the page's (webCommand) arriving in the queue: it is carried
    out, the event becomes SDL_NOEVENT and 1 is returned; 0 for any other
    event. */

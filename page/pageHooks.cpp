@@ -13,6 +13,7 @@
 #include "host.h"
 #include "page.h"
 #include "session.h"
+#include "words.h"
 
 /* A gamepad's buttons and sticks come with no event of the page's: while
    one is open the idle wait looks at them this often, well under a display
@@ -41,16 +42,21 @@ void hostStart()
 
 void hostTranslateEvent(SDL_Event *event)
 {
+    takeWordsKey(event);
     const uint8_t type = event->type;
     if (!takePageCommand(event))
         translateForConsole(event, 0);
+    noteConsolePress(event);
     if (type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP)
         showCarriedCards();
 }
 
 uint8_t hostNextEvent(SDL_Event *event)
 {
-    return nextForConsole(event);
+    if (!nextForConsole(event))
+        return 0;
+    noteConsolePress(event);
+    return 1;
 }
 
 /* The browser's SDL has no blocking wait: the game sleeps until the page
@@ -60,6 +66,7 @@ uint8_t hostNextEvent(SDL_Event *event)
 int hostWaitEvent(SDL_Event *event)
 {
     settleSession();
+    pageTellWords();
     for (;;) {
         watchGamepad();
         int32_t waitMs = -1;
@@ -76,6 +83,7 @@ int hostWaitEvent(SDL_Event *event)
 void hostYield()
 {
     watchGamepad();
+    pageTellWords();
     paceAfterPass();
     emscripten_sleep(0);
 }

@@ -12,6 +12,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <SDL.h>
+
 #include "rules.h"
 
 /* How much is said: the short form for every move, the long form when the
@@ -65,5 +67,33 @@ size_t wordsOfWin(uint32_t moves, uint32_t seconds, char *out, size_t size);
 /* The whole table: the waste and stock, the foundations, then column by
    column, each place its own sentence. */
 size_t wordsOfTable(const Table &t, uint8_t form, char *out, size_t size);
+
+/* ---- Telling play as it goes (telling.cpp) ----
+
+   What a host says after the game has handled its input: the words of
+   whatever changed in the game's records (and the session's) since it last
+   asked, read only. */
+
+/* What changed since the last call, in the short form: a cursor move, a
+   step ("dropped on ..."), an undo ("undone: ...; now ..."), a redo
+   ("redone: ..." while more can be redone), a deal ("deal 26: column 4: ..."), the win; then what
+   the player asked for with takeWordsKey. The first call tells the deal.
+   Nothing (0) when nothing changed and nothing was asked. */
+size_t wordsOfChange(char *out, size_t size);
+
+/* T (the whole table, every card named) and D (the place under the cursor
+   in the long form), pressed without Ctrl, Alt or the system key: the press
+   and its release become SDL_NOEVENT, 1 is returned and the next
+   wordsOfChange says what was asked. Any other event: 0, left as it is. */
+uint8_t takeWordsKey(SDL_Event *event);
+
+/* A console button's press about to be handled (after the host's
+   translation): where B, R, Y or L then change nothing, the next
+   wordsOfChange says so ("nothing goes up; column 2: ..."), so that no
+   press goes unanswered. */
+void noteConsolePress(const SDL_Event *event);
+
+/* Forgets what was told: the next wordsOfChange tells the deal again. */
+void restartTelling();
 
 #endif

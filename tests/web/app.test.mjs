@@ -467,7 +467,8 @@ test('no gesture scrolls the page or leaves it, the table has a name, and the pa
     const style = getComputedStyle(document.querySelector(s));
     return [style.touchAction, style.overscrollBehaviorX, style.overscrollBehaviorY];
   }));
-  assert.deepEqual(styles, [['none', 'none', 'none'], ['none', 'none', 'none']]);
+  // (two fingers still zoom the page: no swipe scrolls it at any zoom)
+  assert.deepEqual(styles, [['manipulation', 'none', 'none'], ['manipulation', 'none', 'none']]);
   // sideways and upward swipes from beside and below the table
   const before = await page.evaluate(() => [location.href, history.length]);
   const session = await page.context().newCDPSession(page);

@@ -265,7 +265,7 @@ test('L turns up the waste card', async () => {
 test('a whole game is played to the foundations with the keyboard', async () => {
   const { page, errors, player } = await openGame();
   await page.evaluate((ticks) => { window.klondikeTicks = ticks; }, WON_DEAL_TICKS);
-  const dealt = await player.press('Tab');
+  const dealt = await player.press('n');
   assert.deepEqual(dealt.columns.map((c) => c.length), [1, 2, 3, 4, 5, 6, 7]);
 
   const { state, moves } = await player.playGame();
@@ -290,7 +290,7 @@ test('a card sent up is seen sliding to its foundation', async () => {
   const { page, errors, player } = await openGame();
   // the deal of ticks 10 has an ace on column 3, under the cursor
   await page.evaluate(() => { window.klondikeTicks = 10; });
-  const dealt = await player.press('Tab');
+  const dealt = await player.press('n');
   const ace = dealt.columns[3][3];
   assert.equal(ace.num, 0);
   assert.equal(dealt.cursor.column, 3);
@@ -388,7 +388,7 @@ test('START pressed while a card slides still ends the game and the page says so
   const { page, errors, player } = await openGame();
   // the deal of ticks 10 has an ace on column 3, under the cursor
   await page.evaluate(() => { window.klondikeTicks = 10; });
-  await player.press('Tab');
+  await player.press('n');
   let slideSteps = 0;
   page.on('console', (message) => {
     if (/^t=\d+\//.test(message.text()))

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "cursor.h"
+#include "input.h"
+#include "session.h"
 #include "tableFixtures.h"
 #include "tableLayout.h"
 #include "words.h"
@@ -500,6 +503,172 @@ TEST_F(WordsTest, WordsAreCutToTheBufferAndAlwaysEnded)
     char untouched = 'x';
     EXPECT_EQ(0u, wordsOfPlace(table, cursor, WORDS_SHORT, &untouched, 0));
     EXPECT_EQ('x', untouched);
+}
+
+// ---- Telling play as it goes: each change told once, from the records ----
+
+std::string change()
+{
+    char text[4096];
+    const size_t n = wordsOfChange(text, sizeof text);
+    EXPECT_EQ(std::string(text).size(), n);
+    return text;
+}
+
+SDL_Event buttonDown(int button)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_JOYBUTTONDOWN;
+    event.jbutton.button = (uint8_t)button;
+    return event;
+}
+
+// A press as the hosts hand it on: noted, then dispatched.
+void pressNoted(int button)
+{
+    const SDL_Event event = buttonDown(button);
+    noteConsolePress(&event);
+    tapQuietly(button);
+}
+
+SDL_Event keyDown(SDLKey key, int mod = 0)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = (SDLMod)mod;
+    return event;
+}
+
+class TellingTest : public WordsTest {
+protected:
+    // A laid table taken as the deal under way: told once, so that only
+    // what follows is new.
+    void told(const std::function<void()> &lay)
+    {
+        lay();
+        clearHistory();
+        settleSession();
+        restartTelling();
+        EXPECT_EQ(0u, change().find("deal ")) << "the first line tells the deal";
+        EXPECT_EQ("", change()) << "nothing changed, nothing said";
+    }
+};
+
+TEST_F(TellingTest, EachChangeIsToldOnceInTheShortForm)
+{
+    struct Case { const char *what; std::function<void()> lay, act; const char *words; };
+    auto turnable = [] { runTable(); deck("5C QH 2D", 0); at(0, 0); };
+    const Case cases[] = {
+        {"a deck card turned", turnable, [] { tapQuietly(BUTTON_L); }, "turned: five of clubs"},
+        {"a cursor move over to another column", [] { runTable(); at(0, 0); }, [] { step(BUTTON_RIGHT); },
+         "column 3: face-down card 1 of 2"},
+        {"a run lifted", [] { runTable(); at(2, 2); }, [] { tapQuietly(BUTTON_B); },
+         "carrying three cards, nine of clubs to seven of spades; column 3, seven of spades, where they came from"},
+        {"a refused send", [] { runTable(); at(0, 0); }, [] { pressNoted(BUTTON_R); },
+         "nothing goes up; column 1: king of spades"},
+        {"a refused lift of a face-down card", [] { runTable(); at(2, 0); }, [] { pressNoted(BUTTON_B); },
+         "nothing to lift; column 3: face-down card 1 of 2"},
+        {"nothing to take from an empty waste", turnable, [] { pressNoted(BUTTON_Y); },
+         "nothing to take; the waste: empty, 3 in the stock"},
+        {"a step undone, with what it was", turnable,
+         [] {
+             tapQuietly(BUTTON_L);
+             change();
+             runCommand(COMMAND_UNDO, 0);
+         },
+         "undone: turned: five of clubs; now column 1: king of spades"},
+        {"a step undone done again, with another to redo", turnable,
+         [] {
+             tapQuietly(BUTTON_L);
+             tapQuietly(BUTTON_L);
+             runCommand(COMMAND_UNDO, 0);
+             runCommand(COMMAND_UNDO, 0);
+             change();
+             runCommand(COMMAND_REDO, 0);
+         },
+         "redone: turned: five of clubs"},
+        {"the last step undone done again: as the step", turnable,
+         [] {
+             tapQuietly(BUTTON_L);
+             runCommand(COMMAND_UNDO, 0);
+             change();
+             runCommand(COMMAND_REDO, 0);
+         },
+         "turned: five of clubs"},
+        {"several steps undone at once", turnable,
+         [] {
+             tapQuietly(BUTTON_L);
+             tapQuietly(BUTTON_L);
+             change();
+             runCommand(COMMAND_UNDO, 0);
+             runCommand(COMMAND_UNDO, 0);
+         },
+         "undone 2 steps; now column 1: king of spades"},
+        {"the last card up wins", [] {
+             clearTable();
+             foundation(0, "AH 2H 3H 4H 5H 6H 7H 8H 9H TH JH QH KH");
+             foundation(1, "AD 2D 3D 4D 5D 6D 7D 8D 9D TD JD QD KD");
+             foundation(2, "AS 2S 3S 4S 5S 6S 7S 8S 9S TS JS QS KS");
+             foundation(3, "AC 2C 3C 4C 5C 6C 7C 8C 9C TC JC QC");
+             column(0, "KC");
+             at(0, 0);
+         },
+         [] { tapQuietly(BUTTON_R); }, "sent up: king of clubs; won in [0-9]+ moves?, 0:[0-9][0-9]"},
+    };
+    for (const Case &c : cases) {
+        told(c.lay);
+        c.act();
+        const std::string words = change();
+        EXPECT_TRUE(std::regex_match(words, std::regex(c.words))) << c.what << ": " << words;
+        EXPECT_EQ("", change()) << c.what << ": told once";
+    }
+}
+
+TEST_F(TellingTest, ADealIsToldByItsNumberAndTheCursorsPlace)
+{
+    told([] { runTable(); });
+    printed([] { runCommand(COMMAND_DEAL, 26); });
+    const std::string words = change();
+    EXPECT_EQ(0u, words.find("deal 26: column 4: ")) << words;
+    printed([] { runCommand(COMMAND_DEAL, 26); });
+    tapQuietly(BUTTON_L);
+    change();
+    printed([] { runCommand(COMMAND_RESTART, 0); });
+    EXPECT_EQ(0u, change().find("deal 26: column 4: ")) << "the same deal dealt again";
+}
+
+TEST_F(TellingTest, TAndDSayWhatWasAskedAndAreNotTheGames)
+{
+    told([] { runTable(); deck("5C QH 2D", 2); at(2, 4); });
+    SDL_Event t = keyDown(SDLK_t);
+    EXPECT_TRUE(takeWordsKey(&t));
+    EXPECT_EQ(SDL_NOEVENT, t.type);
+    EXPECT_EQ("the waste: queen of hearts, 1 under it, 1 in the stock. foundations: all empty. column 1: king of "
+              "spades. column 2: empty. column 3: nine of clubs, eight of hearts and seven of spades; two cards face "
+              "down. column 4: empty. column 5: seven of diamonds. column 6: empty. column 7: empty.",
+              change());
+    SDL_Event tUp = keyDown(SDLK_t);
+    tUp.type = SDL_KEYUP;
+    EXPECT_TRUE(takeWordsKey(&tUp)) << "the release of a key taken";
+    EXPECT_FALSE(takeWordsKey(&tUp)) << "a release with no press before it is left alone";
+
+    SDL_Event d = keyDown(SDLK_d);
+    EXPECT_TRUE(takeWordsKey(&d));
+    step(BUTTON_UP);
+    EXPECT_EQ("eight of hearts, a run of two to the seven of spades. column 3: eight of hearts, a run of two to the "
+              "seven of spades; below it: seven of spades; two cards face down",
+              change())
+        << "what changed, then what was asked";
+
+    for (SDL_Event other : {keyDown(SDLK_t, KMOD_LCTRL), keyDown(SDLK_d, KMOD_LALT), keyDown(SDLK_u)}) {
+        const uint8_t type = other.type;
+        EXPECT_FALSE(takeWordsKey(&other));
+        EXPECT_EQ(type, other.type);
+    }
+    EXPECT_EQ("", change());
 }
 
 } // namespace

@@ -6,6 +6,7 @@ export const PAGE_FILES = {
   'pageStart.js': 'text/javascript; charset=utf-8',
   'layout.js': 'text/javascript; charset=utf-8',
   'pageButtons.js': 'text/javascript; charset=utf-8',
+  'pageAccess.js': 'text/javascript; charset=utf-8',
   'offline.js': 'text/javascript; charset=utf-8',
   'klondike.js': 'text/javascript; charset=utf-8',
   'klondike.wasm': 'application/wasm',
