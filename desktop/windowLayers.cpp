@@ -91,8 +91,9 @@ void formatStatus(char *text, size_t size, const SessionState &state, int column
 {
     text[0] = 0;
     const uint8_t wide = columns >= 40;
-    /* a single line shows a line told until the next step */
-    if (rows == 1 && toldFresh && toldCount > 0) {
+    /* a single line shows a line told until the next step, but never
+       instead of a won game's */
+    if (rows == 1 && toldFresh && toldCount > 0 && !state.won) {
         appendLine(text, size, 0, told[toldCount - 1]);
         return;
     }
