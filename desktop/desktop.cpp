@@ -128,6 +128,7 @@ void hostTranslateEvent(SDL_Event *event)
 {
     showAgain(event);
     notePointerUse(event);
+    translateWindowKey(event);
     translateForConsole(event, 1);
 }
 

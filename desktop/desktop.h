@@ -40,6 +40,14 @@ void prepareWindowTitle();
 /* The session's state as the window's title, set when it changed. */
 void showWindowTitle();
 
+/* ---- the window's keys (windowKeys.cpp) ---- */
+
+/* F11 and Escape, before the controls see them: F11 turns full screen on or
+   off (SDL_NOEVENT); Escape is X while a hand is carried, else leaves full
+   screen (SDL_NOEVENT), else is left as it is (START); its release is made
+   the same. */
+void translateWindowKey(SDL_Event *event);
+
 /* ---- the display's loss (displayLoss.cpp) ---- */
 
 /* From here on, the desktop's display going away under the game (its X
