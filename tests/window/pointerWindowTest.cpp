@@ -345,7 +345,8 @@ TEST_F(PointerWindow, inFullScreenTheFirstMoveShowsThePointerAndEveryClickActs)
     if (!seen)
         std::printf("[ note     ] the X server's pointer image could not be read: its showing is not checked\n");
 
-    window.xdotool("key Escape");
+    // (Escape would leave full screen first)
+    window.xdotool("key Return");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
 }
 
