@@ -10,8 +10,8 @@
 #include "controls.h"
 #include "desktop.h"
 #include "fullScreen.h"
-#include "rules.h"
 #include "sdl2Lookup.h"
+#include "session.h"
 
 /* What the Escape key's press was made into, for its release. */
 enum { ESCAPE_AS_START = 0, ESCAPE_AS_PUT_BACK = 1, ESCAPE_TAKEN = 2 };

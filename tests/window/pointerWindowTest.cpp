@@ -412,7 +412,8 @@ TEST_F(PointerWindow, aResizedWindowShowsTheTableAtOnceAtTheLargestWholeScale)
         smallest = sizeOf(window);
     EXPECT_EQ(smallest, std::make_pair(320, 240)) << "the window is never smaller than the table";
 
-    window.xdotool("key Escape");
+    // (with the waste card carried, Escape would put it back)
+    window.xdotool("key Return");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
 }
 
