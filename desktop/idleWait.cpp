@@ -54,23 +54,36 @@ enum { MAX_PADS = 8 };
 static pollfd padDevices[MAX_PADS];
 static int padCount = 0;
 
-/* Each device's input taken from this file's own opening, until none is left. */
-static void drainPads()
+/* Each device's input taken from this file's own opening, until none is
+   left; a device gone (unplugged) is no longer watched. Returns how many
+   are still watched. */
+static int drainPads()
 {
     char input[512];
-    for (int i = 0; i < padCount; ++i)
+    int watched = 0;
+    for (int i = 0; i < padCount; ++i) {
+        if (padDevices[i].fd < 0)
+            continue;
+        if (padDevices[i].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            close(padDevices[i].fd);
+            padDevices[i].fd = -1;
+            continue;
+        }
+        ++watched;
         if (padDevices[i].revents)
             while (read(padDevices[i].fd, input, sizeof input) > 0) {
             }
+    }
+    return watched;
 }
 
 static void *watchPads(void *unused)
 {
     (void)unused;
-    for (;;) {
+    for (int watched = padCount; watched > 0;) {
         if (poll(padDevices, (nfds_t)padCount, -1) <= 0)
             continue;
-        drainPads();
+        watched = drainPads();
         sdl2ReadPads();
     }
     return 0;

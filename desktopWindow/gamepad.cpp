@@ -56,6 +56,10 @@ typedef void *(*JoystickOpenCall)(int index);
 typedef int (*SetButtonCall)(void *joystick, int button, Uint8 value);
 typedef int (*SetAxisCall)(void *joystick, int axis, Sint16 value);
 typedef void (*UpdateCall)(void);
+typedef void (*QuitCall)(void);
+typedef void (*QuitSubSystemCall)(Uint32 flags);
+typedef Uint32 (*WasInitCall)(Uint32 flags);
+typedef void (*JoystickCloseCall)(void *joystick);
 
 static const Uint32 SDL2_INIT_JOYSTICK = 0x00000200;
 static const Uint32 SDL2_INIT_GAMECONTROLLER = 0x00002000;
@@ -65,6 +69,9 @@ static const Uint16 PAD_BUTTONS = 15;
 static const Uint16 PAD_AXES = 6;
 
 static void *pad = 0;
+static JoystickCloseCall closePad = 0;
+/* SDL 2's subsystems started here, stopped again at SDL_Quit */
+static Uint32 started = 0;
 static SetButtonCall setButton = 0;
 static SetAxisCall setAxis = 0;
 static UpdateCall update = 0;
@@ -75,6 +82,8 @@ static void readWriter(FILE *changes)
     while (fgets(line, sizeof line, changes)) {
         int number = 0;
         int value = 0;
+        if (!pad)
+            return;
         if (sscanf(line, "button %d %d", &number, &value) == 2)
             setButton(pad, number, (Uint8)(value != 0));
         else if (sscanf(line, "axis %d %d", &number, &value) == 2)
@@ -107,10 +116,13 @@ static void attachPad(const char *path)
     setButton = callAt<SetButtonCall>(dlsym(sdl2, "SDL_JoystickSetVirtualButton"));
     setAxis = callAt<SetAxisCall>(dlsym(sdl2, "SDL_JoystickSetVirtualAxis"));
     update = callAt<UpdateCall>(dlsym(sdl2, "SDL_JoystickUpdate"));
-    if (!init || !attach || !open || !setButton || !setAxis || !update || init(SDL2_INIT_JOYSTICK) != 0) {
+    closePad = callAt<JoystickCloseCall>(dlsym(sdl2, "SDL_JoystickClose"));
+    if (!init || !attach || !open || !setButton || !setAxis || !update || !closePad ||
+        init(SDL2_INIT_JOYSTICK) != 0) {
         fprintf(stderr, "klondike: SDL 2 cannot attach a virtual gamepad here\n");
         return;
     }
+    started |= SDL2_INIT_JOYSTICK;
     VirtualJoystickDesc desc;
     memset(&desc, 0, sizeof desc);
     desc.version = 1;
@@ -133,8 +145,33 @@ static void attachPad(const char *path)
 static void startControllers()
 {
     InitCall init = sdl2Call<InitCall>("SDL_InitSubSystem");
-    if (init)
-        init(SDL2_INIT_GAMECONTROLLER);
+    if (init && init(SDL2_INIT_GAMECONTROLLER) == 0)
+        started |= SDL2_INIT_GAMECONTROLLER;
+}
+
+/* sdl12-compat ends SDL 2 only once none of its subsystems is left: the
+   ones started here are stopped after it has closed its controllers, and
+   SDL 2 then ended as it would have ended it. */
+extern "C" void SDL_Quit(void)
+{
+    static QuitCall next = 0;
+    if (!next)
+        next = callAt<QuitCall>(dlsym(RTLD_NEXT, "SDL_Quit"));
+    if (pad) {
+        closePad(pad);
+        pad = 0;
+    }
+    if (next)
+        next();
+    QuitSubSystemCall quitSubSystem = sdl2Call<QuitSubSystemCall>("SDL_QuitSubSystem");
+    WasInitCall wasInit = sdl2Call<WasInitCall>("SDL_WasInit");
+    QuitCall quitSdl2 = sdl2Call<QuitCall>("SDL_Quit");
+    if (!started || !quitSubSystem || !wasInit || !quitSdl2)
+        return;
+    quitSubSystem(started);
+    started = 0;
+    if (wasInit(0) == 0)
+        quitSdl2();
 }
 
 extern "C" int SDL_Init(Uint32 flags)

@@ -237,4 +237,35 @@ TEST_F(MannersWindow, f11TogglesFullScreenAndEscapePutsBackThenLeavesThenEnds)
     EXPECT_EQ(nullptr, checkSavedGame((const uint8_t *)kept.data(), kept.size()));
 }
 
+// Started full screen (--fullscreen), Escape gives the window it would have
+// opened (3x on this screen, the table crisp), and the game goes on.
+TEST_F(MannersWindow, escapeLeavesTheFullScreenItStartedIn)
+{
+    WindowManager manager(x->display, temp.path + "/openbox");
+    if (!manager.failure.empty())
+        GTEST_SKIP() << manager.failure;
+    Game game(temp, x->display, {}, desktopCommand({"--deal", "26", "--fullscreen"}));
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
+    {
+        StdoutCapture quiet;
+        std::memset(&buttons, 0, sizeof buttons);
+        askForDeal(26);
+        startNewGame();
+        settleSession();
+    }
+    ASSERT_TRUE(waitForFullScreen(window, true, std::make_pair(1280, 1024), 10000)) << "not started full screen";
+    window.xdotool("key Escape");
+    ASSERT_TRUE(waitForFullScreen(window, false, std::make_pair(960, 720), 10000))
+        << "Escape did not give a 3x window: " << sizeOf(window).first << "x" << sizeOf(window).second;
+    std::string where;
+    const Frame frame = window.waitFor(savedShot("manners-left-full-screen"), expectedScreen(), 10000);
+    EXPECT_EQ(frame.problem, "");
+    EXPECT_EQ(frame.scale, 3);
+    EXPECT_EQ(differences(frame, expectedScreen(), &where), 0) << "the window differs first at " << where;
+    EXPECT_FALSE(game.waitEnd(500)) << "Escape in full screen ended the game: " << game.describe();
+    window.xdotool("key Return");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
 } // namespace
