@@ -133,7 +133,7 @@ static void letResize(int width, int height)
         setResizable(window, 1);
 }
 
-/* The icon, set once before the first window opens (SDL keeps a copy). */
+/* The icon, set once before the first window opens (SDL keeps its own). */
 static void setIcon()
 {
     static int done = 0;
@@ -148,6 +148,7 @@ static void setIcon()
         return;
     }
     SDL_WM_SetIcon(icon, 0);
+    SDL_FreeSurface(icon);
 }
 
 /* The table's size, once a mode is open. */
