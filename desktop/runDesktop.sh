@@ -363,8 +363,9 @@ if [ -n "$compat" ]; then
         export SDL_FRAMEBUFFER_ACCELERATION="${SDL_FRAMEBUFFER_ACCELERATION-0}"
     fi
     # the window's class, the menu entry's StartupWMClass (SDL 2's X11
-    # driver names the window by it)
+    # driver names the window by it; on Wayland its app id, the same name)
     export SDL_VIDEO_X11_WMCLASS="${SDL_VIDEO_X11_WMCLASS-klondike-handheld}"
+    export SDL_VIDEO_WAYLAND_WMCLASS="${SDL_VIDEO_WAYLAND_WMCLASS-klondike-handheld}"
     # the icon the package installs (beside the command: ../../share; in the
     # source tree: packaging/icons), set on the window by the window library
     for icon in "$here/../../share/icons/hicolor/64x64/apps/klondike-handheld.png" \
