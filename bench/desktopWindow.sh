@@ -64,7 +64,7 @@ measure() {
     local game_pid
     read -r game_pid frame <"$tmp/frame"
     local id
-    id="$(xdotool search --onlyvisible --classname '^klondike$' 2>/dev/null | sed -n 1p)"
+    id="$(xdotool search --onlyvisible --classname '^klondike-handheld$' 2>/dev/null | sed -n 1p)"
     if [ -n "$id" ]; then
         xdotool windowfocus "$id" 2>/dev/null || true
         xdotool key --delay 120 Right Right l l Tab 2>/dev/null || true

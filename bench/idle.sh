@@ -109,7 +109,7 @@ run() {
 }
 
 printf '| Program (%s s idle in its window) | Wake-ups a second, all threads | Processor time | Threads |\n|---|---:|---:|---:|\n' "$seconds"
-run klondike '^Klondike$' '^klondike$' bash "$root/desktop/runDesktop.sh" "$build/klondike"
+run klondike '^Klondike$' '^klondike-handheld$' bash "$root/desktop/runDesktop.sh" "$build/klondike"
 # classic SDL 1.2 (no sdl12-compat): its wait can only poll
 run "klondike, classic SDL 1.2" '^Klondike$' '^klondike$' env LD_PRELOAD="$build/libklondikewindow.so" "$build/klondike"
 if [ "${#peer[@]}" -gt 0 ]; then

@@ -37,7 +37,7 @@ KLONDIKE_STEP_FILE="$tmp/steps" LD_PRELOAD="$counter" \
 running=$!
 id=""
 for _ in $(seq 200); do
-    id="$(xdotool search --onlyvisible --classname '^klondike$' 2>/dev/null | sed -n 1p || true)"
+    id="$(xdotool search --onlyvisible --classname '^klondike-handheld$' 2>/dev/null | sed -n 1p || true)"
     [ -n "$id" ] && break
     sleep 0.1
 done

@@ -3,8 +3,9 @@
 # needs is found relative to itself, so the tree may be installed anywhere
 # and moved:
 #   GAMESDIR/klondike-handheld           the command (runs the run command)
-#   LIBEXECDIR/klondike-handheld/        the game, its window library and the
+#   LIBEXECDIR/klondike-handheld/        the game, its window library, the
 #                                        desktop's run command (runDesktop.sh)
+#                                        and the version it prints
 #   DATADIR/applications, icons/hicolor, metainfo, MANDIR/man6, DOCDIR
 include(GNUInstallDirs)
 
@@ -51,6 +52,9 @@ install(PROGRAMS "${staged}/klondike-handheld" DESTINATION "${KLONDIKE_GAMESDIR}
 install(TARGETS klondike RUNTIME DESTINATION "${gameDir}")
 install(TARGETS klondikewindow LIBRARY DESTINATION "${gameDir}")
 install(PROGRAMS desktop/runDesktop.sh DESTINATION "${gameDir}")
+# the version the run command prints (--version), beside the game as in the build
+file(WRITE "${CMAKE_BINARY_DIR}/klondike-version" "${PROJECT_VERSION}\n")
+install(FILES "${CMAKE_BINARY_DIR}/klondike-version" DESTINATION "${gameDir}")
 install(FILES packaging/klondike-handheld.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 foreach(size 16 24 32 48 64 128 256)
   install(FILES packaging/icons/klondike-handheld-${size}.png

@@ -165,6 +165,7 @@ void hostTranslateEvent(SDL_Event *event)
 {
     showAgain(event);
     notePointerUse(event);
+    translateWindowKey(event);
     tellNoSound(event);
     if (speechOn())
         takeWordsKey(event);

@@ -76,6 +76,14 @@ void showCarriedCards();
 int32_t statusTickMs();
 void tickStatus();
 
+/* ---- the window's keys (windowKeys.cpp) ---- */
+
+/* F11 and Escape, before the controls see them: F11 turns full screen on or
+   off (SDL_NOEVENT); Escape is X while a hand is carried, else leaves full
+   screen (SDL_NOEVENT), else is left as it is (START); its release is made
+   the same. */
+void translateWindowKey(SDL_Event *event);
+
 /* ---- the display's loss (displayLoss.cpp) ---- */
 
 /* From here on, the desktop's display going away under the game (its X

@@ -2,11 +2,23 @@
 # Starts the game on a desktop: a window at a whole-number scale with square,
 # unblurred pixels, the keyboard and any game controller as its buttons.
 #
-# Usage: desktop/runDesktop.sh [--fullscreen] [--deal N | --new] [--stats] GAME [ARGS...]
-#        desktop/runDesktop.sh --check-display [ARGS...]
-# (--fullscreen, --deal N and --new may also come among ARGS, which the game
-# ignores; --check-display only says whether there is a display to start on
-# and whether a --deal among ARGS is a deal number.)
+# Usage: desktop/runDesktop.sh [OPTION]... GAME [OPTION]...
+#        desktop/runDesktop.sh --check-display [OPTION]...
+# (the options may come before or after GAME; --check-display only says
+# whether the options are the command's own and whether there is a display
+# to start on). The options, the keys and the files are in the usage below
+# (--help) and in the manual page (packaging/klondike-handheld.6.in). An
+# unknown option, a second GAME or a --deal without a deal number ends the
+# command with one line and status 2, before it starts anything; --help,
+# -h and --version print and end with 0.
+#
+# Options kept between starts: --winnable/--no-winnable and
+# --speak/--no-speak are written to ${XDG_CONFIG_HOME:-~/.config}/klondike/options
+# (an absolute XDG_CONFIG_HOME only, as the XDG rules say), read back at every
+# start, and handed to the game as KLONDIKE_WINNABLE=1 and KLONDIKE_SPEAK=1.
+# The file is read as data: only its known lines are taken, never run.
+# --stats runs the game with KLONDIKE_STATS=1, which prints the statistics
+# and ends without a window.
 #
 # Which game is dealt first:
 #  - --deal N (N a whole number from 0 to 4294967295) deals game N, as does
@@ -16,8 +28,6 @@
 #    there is none a game of a random number is dealt (KLONDIKE_RANDOM_DEAL,
 #    from the system's random source: the game's clock seed hardly differs
 #    from one start to the next).
-# --stats prints the player's statistics for a script (KLONDIKE_STATS=1 to
-# the game, which then opens nothing) instead of starting a game.
 #
 # The game asks for a 320x240 full-screen mode; how the desktop shows it is
 # chosen here:
@@ -34,7 +44,11 @@
 #    same library, which then only titles the window and hides the pointer in
 #    a way that keeps it an ordinary pointer): sdl12-compat letterboxes the
 #    table over the whole screen (a whole-number scale only where the screen
-#    is a whole multiple of 320x240, such as 1280x720 or 2560x1440);
+#    is a whole multiple of 320x240, such as 1280x720 or 2560x1440); F11
+#    switches between the two at any time (the same library);
+#  - the window's class is klondike-handheld (SDL_VIDEO_X11_WMCLASS), the
+#    menu entry's StartupWMClass, and its icon (KLONDIKE_ICON) the one the
+#    package installs, so that a taskbar ties the two together;
 #  - scaling is nearest-neighbour (SDL12COMPAT_SCALE_METHOD, SDL_RENDER_SCALE_QUALITY);
 #  - SDL 2 scales with its software renderer (SDL_RENDER_DRIVER=software,
 #    SDL_FRAMEBUFFER_ACCELERATION=0): no OpenGL stack is loaded. With
@@ -72,18 +86,167 @@ randomNumber() {
     od -An -N4 -tu4 /dev/urandom | tr -d ' \n'
 }
 
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# The game in progress, where the game keeps it (session/savedGameFile.cpp).
+savedGamePath() {
+    if [[ "${XDG_STATE_HOME-}" == /* ]]; then
+        echo "$XDG_STATE_HOME/klondike/saved-game"
+    elif [[ "${HOME-}" == /* ]]; then
+        echo "$HOME/.local/state/klondike/saved-game"
+    else
+        echo "(nowhere: neither XDG_STATE_HOME nor HOME is an absolute path)"
+    fi
+}
+
+# The kept options' file; nothing where there is no absolute folder for it.
+optionsPath() {
+    if [[ "${XDG_CONFIG_HOME-}" == /* ]]; then
+        echo "$XDG_CONFIG_HOME/klondike/options"
+    elif [[ "${HOME-}" == /* ]]; then
+        echo "$HOME/.config/klondike/options"
+    fi
+}
+
+usage() {
+    local options
+    options="$(optionsPath)"
+    cat <<EOF
+Usage: klondike-handheld [OPTION]...
+Klondike solitaire on the table of a handheld console, in a window of the
+desktop. The game in progress is given back at every start.
+
+Options:
+  --fullscreen     use the whole screen instead of a window
+  --deal N         deal game N (a whole number from 0 to 4294967295), not the
+                   game in progress (also --deal=N)
+  --new            deal a new game of a random number
+  --winnable       deal only games that can be won (kept for the next starts)
+  --no-winnable    deal any game (kept)
+  --speak          say the table and its changes aloud (kept)
+  --no-speak       stay silent (kept)
+  --stats          print the statistics and end
+  -h, --help       print this help and end
+  --version        print the version and end
+
+Keys:
+  arrows, keypad 8 4 6 2   move the cursor (held: it repeats)
+  keypad 7 9 1 3, 5        the stick's diagonals, its click
+  L                turn up the next deck card
+  Y                take the waste card
+  B                lift the run under the cursor; drop the carried cards
+  X                put the carried cards back
+  R                send a card up to a foundation
+  A (held)         show the card under the cursor whole
+  Tab              deal a new game
+  Ctrl+R           deal the same game again
+  U, Backspace, Ctrl+Z            undo (with cards carried: put them back)
+  Shift+U, Ctrl+Y, Ctrl+Shift+Z   redo
+  H                a hint
+  F                finish: send every card up
+  W                "can it still be won?" on or off
+  S                the statistics
+  T                read the whole table aloud
+  D                say the place under the cursor in full
+  + or =, -        volume up, down
+  F11              full screen on or off
+  Escape           put the carried cards back; else leave full screen;
+                   else end the game (kept)
+  Return           end the game (kept)
+The mouse and a gamepad play too (see the manual page, klondike-handheld(6)).
+
+Files:
+  $(savedGamePath)
+                   the game in progress, kept at every end and given back
+  ${options:-(none: neither XDG_CONFIG_HOME nor HOME is an absolute path)}
+                   the kept options (--winnable, --speak)
+
+Exit status: 0 when the game ends (or after --help, --version, --stats);
+1 without a display or when SDL cannot start; 2 for an option, deal number
+or KLONDIKE_SCALE refused.
+EOF
+}
+
+# The project's version: the file the build writes beside the game (and
+# the package installs there), or where the command is run from its
+# source tree, the project's own line.
+printVersion() {
+    local file version=""
+    for file in ${1:+"$(dirname "$1")/klondike-version"} "$here/klondike-version"; do
+        if [ -f "$file" ]; then
+            IFS= read -r version <"$file" || true
+            break
+        fi
+    done
+    if [ -z "$version" ] && [ -f "$here/../CMakeLists.txt" ]; then
+        version="$(sed -n 's/^project(klondike VERSION \([0-9.]*\).*/\1/p' "$here/../CMakeLists.txt")"
+    fi
+    echo "klondike-handheld ${version:-(version unknown)}"
+}
+
+# A refusal of the command line: one line, status 2.
+refuse() {
+    echo "klondike: $1 (klondike-handheld --help lists the options)" >&2
+    exit 2
+}
+
+# The kept options: only lines "winnable=on|off" and "speak=on|off" (spaces
+# around allowed) are taken; anything else is passed over. A file that is
+# not a plain file (a pipe would block) is not read, nor past 100 lines.
+winnable=0
+speak=0
+readOptions() {
+    local file="$1" line count=0 value
+    [ -n "$file" ] && [ -f "$file" ] && [ -r "$file" ] || return 0
+    while [ "$count" -lt 100 ] && IFS= read -r line; do
+        count=$((count + 1))
+        line="${line%$'\r'}"
+        if [[ "$line" =~ ^[[:space:]]*(winnable|speak)[[:space:]]*=[[:space:]]*(on|off)[[:space:]]*$ ]]; then
+            value=0
+            [ "${BASH_REMATCH[2]}" = on ] && value=1
+            case "${BASH_REMATCH[1]}" in
+            winnable) winnable=$value ;;
+            speak) speak=$value ;;
+            esac
+        fi
+    done <"$file"
+}
+onOff() {
+    if [ "$1" = 1 ]; then echo on; else echo off; fi
+}
+# Written whole or not at all (a new file moved over the old one).
+keepOptions() {
+    local file="$1"
+    if [ -z "$file" ]; then
+        echo "klondike: the options cannot be kept (neither XDG_CONFIG_HOME nor HOME is an absolute path): they hold for this game only" >&2
+        return 0
+    fi
+    local dir="${file%/*}" temporary="$file.new.$$"
+    if ! { mkdir -p -- "$dir" &&
+        printf '# klondike-handheld: the options kept between starts (on or off)\nwinnable=%s\nspeak=%s\n' \
+            "$(onOff "$winnable")" "$(onOff "$speak")" >"$temporary" &&
+        mv -f -- "$temporary" "$file"; } 2>/dev/null; then
+        rm -f -- "$temporary" 2>/dev/null
+        echo "klondike: the options cannot be kept in $file: they hold for this game only" >&2
+    fi
+}
+
 fullscreen=0
 unset KLONDIKE_FULLSCREEN
-stats=0
-unset KLONDIKE_STATS
 deal=""
 new=0
-args=()
+game=""
 checkOnly=0
+help=0
+version=0
+stats=0
+keptWinnable=""
+keptSpeak=""
 if [ "${1-}" = "--check-display" ]; then
     checkOnly=1
     shift
 fi
+dealNeeded="--deal needs a deal number (a whole number from 0 to 4294967295)"
 while [ "$#" -gt 0 ]; do
     case "$1" in
     --fullscreen)
@@ -91,38 +254,69 @@ while [ "$#" -gt 0 ]; do
         export KLONDIKE_FULLSCREEN=1
         ;;
     --new) new=1 ;;
-    --stats) stats=1 ;;
-    --deal | --deal=*)
-        if [ "$1" = "--deal" ]; then
-            deal="${2-}"
-            [ "$#" -gt 1 ] && shift
-        else
-            deal="${1#--deal=}"
-        fi
-        if ! isDealNumber "$deal"; then
-            echo "klondike: --deal needs a deal number (a whole number from 0 to 4294967295), not '$deal'" >&2
+    --deal)
+        # the next argument, unless there is none, or it is an option or
+        # the game itself (a file)
+        if [ "$#" -lt 2 ] || [[ "$2" == --?* || "$2" == -h ]] || { ! isDealNumber "$2" && [ -e "$2" ]; }; then
+            echo "klondike: $dealNeeded after it" >&2
             exit 2
         fi
+        deal="$2"
+        shift
+        isDealNumber "$deal" || { echo "klondike: $dealNeeded, not '$deal'" >&2; exit 2; }
         ;;
-    *) args+=("$1") ;;
+    --deal=*)
+        deal="${1#--deal=}"
+        isDealNumber "$deal" || { echo "klondike: $dealNeeded, not '$deal'" >&2; exit 2; }
+        ;;
+    --winnable) keptWinnable=1 ;;
+    --no-winnable) keptWinnable=0 ;;
+    --speak) keptSpeak=1 ;;
+    --no-speak) keptSpeak=0 ;;
+    --stats) stats=1 ;;
+    -h | --help) help=1 ;;
+    --version) version=1 ;;
+    -?*) refuse "unknown option '$1'" ;;
+    *)
+        if [ -n "$game" ] || [ "$checkOnly" = 1 ]; then
+            refuse "unexpected argument '$1'"
+        fi
+        game="$1"
+        ;;
     esac
     shift
 done
 if [ "$checkOnly" = 1 ]; then
-    checkDisplay
+    # what needs no display is done by the run that follows
+    [ "$help" = 1 ] || [ "$version" = 1 ] || [ "$stats" = 1 ] || checkDisplay
     exit
 fi
-set -- "${args[@]}"
-if [ "$#" -lt 1 ]; then
-    echo "usage: $0 [--fullscreen] GAME [ARGS...]" >&2
+if [ "$help" = 1 ]; then
+    usage
+    exit 0
+fi
+if [ "$version" = 1 ]; then
+    printVersion "$game"
+    exit 0
+fi
+if [ -z "$game" ]; then
+    echo "usage: $0 [OPTION]... GAME (--help lists the options)" >&2
     exit 2
 fi
-game="$1"
-shift
 
-# --stats: the game prints the statistics and opens nothing (no display needed)
+optionsFile="$(optionsPath)"
+readOptions "$optionsFile"
+[ -z "$keptWinnable" ] || winnable="$keptWinnable"
+[ -z "$keptSpeak" ] || speak="$keptSpeak"
+if [ -n "$keptWinnable$keptSpeak" ]; then
+    keepOptions "$optionsFile"
+fi
+unset KLONDIKE_WINNABLE KLONDIKE_SPEAK KLONDIKE_STATS
+if [ "$winnable" = 1 ]; then export KLONDIKE_WINNABLE=1; fi
+if [ "$speak" = 1 ]; then export KLONDIKE_SPEAK=1; fi
 if [ "$stats" = 1 ]; then
-    KLONDIKE_STATS=1 exec "$game" "$@"
+    # printed on standard output, no window opened: no display needed
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KLONDIKE_STATS=1 exec "$game"
 fi
 
 # KLONDIKE_SCALE, when set, is a whole number of at least 1 (leading zeros
@@ -168,6 +362,19 @@ if [ -n "$compat" ]; then
         export SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER-software}"
         export SDL_FRAMEBUFFER_ACCELERATION="${SDL_FRAMEBUFFER_ACCELERATION-0}"
     fi
+    # the window's class, the menu entry's StartupWMClass (SDL 2's X11
+    # driver names the window by it; on Wayland its app id, the same name)
+    export SDL_VIDEO_X11_WMCLASS="${SDL_VIDEO_X11_WMCLASS-klondike-handheld}"
+    export SDL_VIDEO_WAYLAND_WMCLASS="${SDL_VIDEO_WAYLAND_WMCLASS-klondike-handheld}"
+    # the icon the package installs (beside the command: ../../share; in the
+    # source tree: packaging/icons), set on the window by the window library
+    for icon in "$here/../../share/icons/hicolor/64x64/apps/klondike-handheld.png" \
+        "$here/../packaging/icons/klondike-handheld-64.png"; do
+        if [ -f "$icon" ]; then
+            export KLONDIKE_ICON="${KLONDIKE_ICON-$icon}"
+            break
+        fi
+    done
     window="$(dirname "$game")/libklondikewindow.so"
     if [ -e "$window" ]; then
         # A game built with AddressSanitizer needs its runtime loaded first.
@@ -195,4 +402,4 @@ if [ -z "${SDL_AUDIODRIVER-}" ] && ! hasSound; then
     export SDL_AUDIODRIVER=dummy
 fi
 
-exec "$game" "$@"
+exec "$game"

@@ -21,7 +21,15 @@
 
    The window's picture is the table with a panel beside or below it
    (windowPicture.cpp), in a window and in full screen, where the whole is
-   drawn at a whole scale, centred on black. */
+   drawn at a whole scale, centred on black.
+
+   F11 (the game's desktop host, through klondikeToggleFullScreen below)
+   takes the window to full screen and back at any time; the pointer keeps
+   the way it was opened with.
+
+   The window carries the game's icon: the PNG named by KLONDIKE_ICON (the
+   run command names the one the package installs), read with the game's
+   SDL_image and handed to SDL before the window opens. */
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,6 +37,7 @@
 
 #include <SDL.h>
 
+#include "fullScreen.h"
 #include "sdl2Lookup.h"
 
 typedef SDL_Surface *(*SetVideoModeCall)(int width, int height, int bpp, Uint32 flags);
@@ -40,6 +49,16 @@ typedef void *(*GetRendererCall)(void *window);
 typedef int (*SetIntegerScaleCall)(void *renderer, int enable);
 typedef void (*SetMinimumSizeCall)(void *window, int width, int height);
 typedef void (*SetResizableCall)(void *window, int resizable);
+typedef int (*SetFullscreenCall)(void *window, Uint32 flags);
+typedef Uint32 (*GetWindowFlagsCall)(void *window);
+typedef void (*SetWindowSizeCall)(void *window, int width, int height);
+typedef void (*SetWindowPositionCall)(void *window, int x, int y);
+typedef SDL_Surface *(*ImageLoadCall)(const char *file);
+
+/* SDL 2's window flags and its centred position. */
+static const Uint32 SDL2_WINDOW_FULLSCREEN = 0x00000001;
+static const Uint32 SDL2_WINDOW_FULLSCREEN_DESKTOP = 0x00001001;
+static const int SDL2_WINDOWPOS_CENTERED = 0x2FFF0000;
 
 /* Room left on the desktop around the window, in desktop pixels. */
 static const int DESKTOP_MARGIN_X = 32;
@@ -118,6 +137,68 @@ static void letResize(int width, int height)
         setResizable(window, 1);
 }
 
+/* The icon, set once before the first window opens (SDL keeps its own). */
+static void setIcon()
+{
+    static int done = 0;
+    const char *path = getenv("KLONDIKE_ICON");
+    if (done || !path || !*path)
+        return;
+    done = 1;
+    ImageLoadCall load = callAt<ImageLoadCall>(dlsym(RTLD_DEFAULT, "IMG_Load"));
+    SDL_Surface *icon = load ? load(path) : 0;
+    if (!icon) {
+        fprintf(stderr, "klondike: the icon %s cannot be read: the window has none\n", path);
+        return;
+    }
+    SDL_WM_SetIcon(icon, 0);
+    SDL_FreeSurface(icon);
+}
+
+/* The table's size, once a mode is open. */
+static int tableWidth = 0;
+static int tableHeight = 0;
+
+extern "C" int klondikeFullScreen(void)
+{
+    GetWindowCall getWindow = compatCall<GetWindowCall>("SDL12COMPAT_GetWindow");
+    GetWindowFlagsCall getFlags = sdl2Call<GetWindowFlagsCall>("SDL_GetWindowFlags");
+    void *window = getWindow ? getWindow() : 0;
+    return window && getFlags && (getFlags(window) & SDL2_WINDOW_FULLSCREEN) ? 1 : 0;
+}
+
+/* Leaving full screen, the window gets the size it opens with: the
+   scale chooseScale gives, centred. */
+static void restoreWindow(void *window)
+{
+    SetWindowSizeCall setSize = sdl2Call<SetWindowSizeCall>("SDL_SetWindowSize");
+    SetWindowPositionCall setPosition = sdl2Call<SetWindowPositionCall>("SDL_SetWindowPosition");
+    chooseScale(tableWidth, tableHeight);
+    const int scale = atoi(getenv("SDL12COMPAT_WINDOW_SCALING"));
+    if (setSize && scale > 0)
+        setSize(window, tableWidth * scale, tableHeight * scale);
+    if (setPosition)
+        setPosition(window, SDL2_WINDOWPOS_CENTERED, SDL2_WINDOWPOS_CENTERED);
+    letResize(tableWidth, tableHeight);
+}
+
+extern "C" int klondikeToggleFullScreen(void)
+{
+    GetWindowCall getWindow = compatCall<GetWindowCall>("SDL12COMPAT_GetWindow");
+    SetFullscreenCall setFullscreen = sdl2Call<SetFullscreenCall>("SDL_SetWindowFullscreen");
+    void *window = getWindow ? getWindow() : 0;
+    if (!window || !setFullscreen || tableWidth <= 0)
+        return -1;
+    const int on = klondikeFullScreen();
+    if (setFullscreen(window, on ? 0 : SDL2_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        return -1;
+    if (on)
+        restoreWindow(window);
+    else
+        letResize(tableWidth, tableHeight);
+    return !on;
+}
+
 extern "C" SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
     static SetVideoModeCall next = 0;
@@ -126,6 +207,9 @@ extern "C" SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 
     if (!next)
         return 0;
     SDL_Surface *surface;
+    setIcon();
+    tableWidth = width;
+    tableHeight = height;
     if (fullScreen()) {
         choosePanel(width, height, 1, 0, 0);
         surface = openPicture(next, width, height, bpp, flags);

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing for playing, builds the game into build/
-# (build/klondike) and starts it. Any arguments are handed to the game (it
-# ignores them), but for --fullscreen, which keeps the full-screen mode
-# instead of a window, --deal N, which deals game N, and --new, which deals
-# a new game instead of giving back the one in progress.
+# (build/klondike) and starts it. The arguments are the desktop run
+# command's options (desktop/runDesktop.sh, --help lists them: --fullscreen,
+# --deal N, --new, the kept --winnable and --speak, ...); an unknown one is
+# refused before anything is installed or built.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Without a display there is nothing to play on: say so in one line before
-# installing and building anything (a bad --deal too, with the run
-# command's status, 2).
+# installing and building anything (a bad option or --deal too, with the
+# run command's status, 2; --help and --version need no display).
 bash "$root/desktop/runDesktop.sh" --check-display "$@" || exit
 # Only what playing needs: the compiler and build tools, SDL, and the
 # desktop's runtime (the tests and the browser build install their own).

@@ -71,8 +71,17 @@ while IFS= read -r line; do
 done <"$root/tests/data/dealNumbers.txt"
 [ "$cases" -gt 0 ] || fail "no case read from tests/data/dealNumbers.txt"
 
-# --deal with nothing after it
-expect "" refused "$work/game" --deal
+# --deal with nothing after it, or before the game: said so, the game not
+# taken for a deal
+for args in "$work/game --deal" "--deal $work/game" "$work/game --deal --new"; do
+    # shellcheck disable=SC2086
+    run $args
+    status=$?
+    [ "$status" = 2 ] || fail "$args: exit status $status, not 2"
+    [ ! -s "$work/out" ] || fail "$args: the game was started"
+    [ "$(cat "$work/err")" = "klondike: --deal needs a deal number (a whole number from 0 to 4294967295) after it" ] ||
+        fail "$args: said '$(cat "$work/err")'"
+done
 
 echo "$cases deal numbers, each in three places on the command line; $failures failed"
 [ "$failures" = 0 ]

@@ -31,7 +31,7 @@ run() {
         bash "$root/desktop/runDesktop.sh" "$@" >"$work/out" 2>"$work/err"
 }
 
-for args in "--stats $work/standIn" "$work/standIn --stats" "--stats $work/standIn extra"; do
+for args in "--stats $work/standIn" "$work/standIn --stats"; do
     # shellcheck disable=SC2086
     run $args
     status=$?

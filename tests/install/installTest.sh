@@ -40,6 +40,7 @@ prefix="$dir/moved"
 
 expected="games/klondike-handheld
 libexec/klondike-handheld/klondike
+libexec/klondike-handheld/klondike-version
 libexec/klondike-handheld/libklondikewindow.so
 libexec/klondike-handheld/runDesktop.sh
 share/applications/klondike-handheld.desktop
@@ -81,6 +82,12 @@ for word in --fullscreen KLONDIKE_SCALE CONTROLS; do
     grep -q -- "$word" "$dir/man.txt" || fail "the manual page does not mention $word"
 done
 
+# The command's manners: its version is the package's, and it says how it is used.
+version="$("$prefix/games/klondike-handheld" --version)" || fail "--version ended with status $?"
+[ "$version" = "klondike-handheld $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")" ] ||
+    fail "--version printed '$version', not the project's version"
+"$prefix/games/klondike-handheld" --help | grep -q '^Usage: klondike-handheld' || fail "--help printed no usage"
+
 # The menu entry's command, as a desktop runs it: from the PATH, elsewhere.
 exec_line="$(sed -n 's/^Exec=//p' "$desktop")"
 [ "$exec_line" = klondike-handheld ] || fail "the menu entry's Exec is '$exec_line', not klondike-handheld"
@@ -100,17 +107,26 @@ display=":$(head -n 1 "$dir/display")"
 game=$!
 # its output is buffered until it ends: the window tells that it is up
 for _ in $(seq 300); do
-    DISPLAY="$display" xdotool search --class '^klondike$' >/dev/null 2>&1 && break
+    DISPLAY="$display" xdotool search --class '^klondike-handheld$' >/dev/null 2>&1 && break
     kill -0 "$game" 2>/dev/null || break
     sleep 0.1
 done
-window="$(DISPLAY="$display" xdotool search --class '^klondike$' 2>/dev/null | head -n 1)"
-[ -n "$window" ] || { cat "$dir/err" >&2; fail "no window of the game (class klondike): it did not start"; }
+window="$(DISPLAY="$display" xdotool search --class '^klondike-handheld$' 2>/dev/null | head -n 1)"
+[ -n "$window" ] || { cat "$dir/err" >&2; fail "no window of the game (class klondike-handheld): it did not start"; }
 # 3x on the 1280x1024 screen, the table and its panel below it (24 rows): a
 # window, not the full-screen mode
 geometry="$(DISPLAY="$display" xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
 [ "$geometry" = 960x792 ] ||
     fail "the window is $geometry, not 960x792 (3x): the installed window library was not loaded"
+# the taskbar's ties: the window's class is the menu entry's StartupWMClass,
+# and it carries the installed icon (64x64: 2 + 64*64 numbers)
+wmclass="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
+[ -n "$wmclass" ] || fail "the menu entry has no StartupWMClass"
+DISPLAY="$display" xprop -id "$window" WM_CLASS | grep -qxF "WM_CLASS(STRING) = \"$wmclass\", \"$wmclass\"" ||
+    fail "the window's class is not the menu entry's $wmclass: $(DISPLAY="$display" xprop -id "$window" WM_CLASS)"
+icon="$(DISPLAY="$display" xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ')"
+[ "${icon%%,*}" = 64 ] && [ "$(tr ',' '\n' <<<"$icon" | wc -l)" = $((2 + 64 * 64)) ] ||
+    fail "the window carries no 64x64 icon: ${icon:0:80}"
 kill -TERM "$game"
 wait "$game"
 status=$?

@@ -363,7 +363,8 @@ TEST_F(PointerWindow, inFullScreenTheFirstMoveShowsThePointerAndEveryClickActs)
     if (!seen)
         std::printf("[ note     ] the X server's pointer image could not be read: its showing is not checked\n");
 
-    window.xdotool("key Escape");
+    // (Escape would leave full screen first)
+    window.xdotool("key Return");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
 }
 
@@ -432,7 +433,8 @@ TEST_F(PointerWindow, aResizedWindowShowsTheTableAtOnceAtTheLargestWholeScale)
         smallest = sizeOf(window);
     EXPECT_EQ(smallest, std::make_pair(320, high)) << "the window is never smaller than its picture";
 
-    window.xdotool("key Escape");
+    // (with the waste card carried, Escape would put it back)
+    window.xdotool("key Return");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
 }
 

@@ -181,6 +181,8 @@ Game::Game(const TempDir &temp, const std::string &display,
         unsetenv("KLONDIKE_RANDOM_DEAL");
         // the game in progress is kept in the test's own folder
         setenv("XDG_STATE_HOME", (temp.path + "/state").c_str(), 1);
+        // and the options kept by the run command too
+        setenv("XDG_CONFIG_HOME", (temp.path + "/config").c_str(), 1);
         for (const auto &setting : settings)
             setenv(setting.first.c_str(), setting.second.c_str(), 1);
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -184,10 +184,10 @@ bool GameWindow::find(int ms)
     const long long deadline = nowMs() + ms;
     while (nowMs() < deadline) {
         // (a title that is not Latin-1 is kept as UTF-8, which xdotool's
-        // search by name does not read: then by the program's name)
+        // search by name does not read: then by the window's class)
         std::string found = xdotool("search --onlyvisible --name '^Klondike'");
         if (found.empty())
-            found = xdotool("search --onlyvisible --classname '^klondike$'");
+            found = xdotool("search --onlyvisible --classname '^klondike(-handheld)?$'");
         if (!found.empty()) {
             id = found.substr(0, found.find('\n'));
             xdotool("windowfocus " + id);

@@ -391,7 +391,8 @@ TEST_F(RealWindow, aGameInProgressIsDrawnAsTheGameDrawsIt)
     std::printf("[ picture  ] seed %u, %zu keys, %d card(s) on the foundations: %s\n", seed, keys.size(), up,
                 shot.c_str());
 
-    window.xdotool("key Escape");
+    // (with the run carried, Escape would put it back)
+    window.xdotool("key Return");
     expectHandOver(game);
 }
 
