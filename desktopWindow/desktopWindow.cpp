@@ -168,18 +168,21 @@ extern "C" int klondikeFullScreen(void)
 }
 
 /* Leaving full screen, the window gets the size it opens with: the
+   picture (the table and its panel, laid out when the mode opened) at the
    scale chooseScale gives, centred. */
 static void restoreWindow(void *window)
 {
     SetWindowSizeCall setSize = sdl2Call<SetWindowSizeCall>("SDL_SetWindowSize");
     SetWindowPositionCall setPosition = sdl2Call<SetWindowPositionCall>("SDL_SetWindowPosition");
-    chooseScale(tableWidth, tableHeight);
+    const int width = pictureWidth(tableWidth);
+    const int height = pictureHeight(tableHeight);
+    chooseScale(width, height);
     const int scale = atoi(getenv("SDL12COMPAT_WINDOW_SCALING"));
     if (setSize && scale > 0)
-        setSize(window, tableWidth * scale, tableHeight * scale);
+        setSize(window, width * scale, height * scale);
     if (setPosition)
         setPosition(window, SDL2_WINDOWPOS_CENTERED, SDL2_WINDOWPOS_CENTERED);
-    letResize(tableWidth, tableHeight);
+    letResize(width, height);
 }
 
 extern "C" int klondikeToggleFullScreen(void)
@@ -195,7 +198,7 @@ extern "C" int klondikeToggleFullScreen(void)
     if (on)
         restoreWindow(window);
     else
-        letResize(tableWidth, tableHeight);
+        letResize(pictureWidth(tableWidth), pictureHeight(tableHeight));
     return !on;
 }
 

@@ -237,8 +237,10 @@ TEST_F(MannersWindow, f11TogglesFullScreenAndEscapePutsBackThenLeavesThenEnds)
     EXPECT_EQ(nullptr, checkSavedGame((const uint8_t *)kept.data(), kept.size()));
 }
 
-// Started full screen (--fullscreen), Escape gives the window it would have
-// opened (3x on this screen, the table crisp), and the game goes on.
+// Started full screen (--fullscreen), Escape gives a window of the picture
+// full screen laid out (the table and its one-line panel, 320x256) at the
+// scale a window of it would open with (3x on this screen, the table crisp),
+// and the game goes on.
 TEST_F(MannersWindow, escapeLeavesTheFullScreenItStartedIn)
 {
     WindowManager manager(x->display, temp.path + "/openbox");
@@ -256,7 +258,7 @@ TEST_F(MannersWindow, escapeLeavesTheFullScreenItStartedIn)
     }
     ASSERT_TRUE(waitForFullScreen(window, true, std::make_pair(1280, 1024), 10000)) << "not started full screen";
     window.xdotool("key Escape");
-    ASSERT_TRUE(waitForFullScreen(window, false, std::make_pair(960, 720), 10000))
+    ASSERT_TRUE(waitForFullScreen(window, false, std::make_pair(960, 768), 10000))
         << "Escape did not give a 3x window: " << sizeOf(window).first << "x" << sizeOf(window).second;
     std::string where;
     const Frame frame = window.waitFor(savedShot("manners-left-full-screen"), expectedScreen(), 10000);

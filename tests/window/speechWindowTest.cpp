@@ -1,5 +1,5 @@
 // The words spoken on the desktop: the real program in its window, started
-// with KLONDIKE_SPEAK=1 and SPEECHD_ADDRESS naming the socket of a small
+// with --speak (KLONDIKE_SPEAK=1 to the game) and SPEECHD_ADDRESS naming the socket of a small
 // stand-in for the speech service (the test's own, speaking its text
 // protocol), gets keys from xdotool; the stand-in hears a name and the
 // "text" priority, then each line as CANCEL and SPEAK: the deal, the moves,
@@ -170,7 +170,7 @@ TEST_F(SpeechWindow, theDealTheMovesTheTableAndTheWinAreSpokenThroughTheSpeechSe
     const std::string socketPath = temp.path + "/speechd.sock";
     FakeSpeechService service(socketPath);
     ASSERT_TRUE(service.bound) << "no socket at " << socketPath;
-    Game game(temp, x->display, {{"KLONDIKE_SPEAK", "1"}, {"SPEECHD_ADDRESS", "unix_socket:" + socketPath}});
+    Game game(temp, x->display, {{"SPEECHD_ADDRESS", "unix_socket:" + socketPath}}, desktopCommand({"--speak"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
 
@@ -213,8 +213,8 @@ TEST_F(SpeechWindow, theDealTheMovesTheTableAndTheWinAreSpokenThroughTheSpeechSe
 TEST_F(SpeechWindow, withNoSpeechServiceTheGameSaysSoOnceAndPlaysOn)
 {
     Game game(temp, x->display,
-              {{"KLONDIKE_SPEAK", "1"}, {"SPEECHD_ADDRESS", "unix_socket:" + temp.path + "/no-such.sock"}},
-              desktopCommand({"--deal", "26"}));
+              {{"SPEECHD_ADDRESS", "unix_socket:" + temp.path + "/no-such.sock"}},
+              desktopCommand({"--speak", "--deal", "26"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
     window.xdotool("key l sleep 0.2 key Right sleep 0.2 key t");

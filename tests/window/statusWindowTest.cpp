@@ -107,7 +107,7 @@ TEST_F(StatusWindow, aWonGameIsShownInFullScreen)
     EXPECT_EQ(frame.panel[0].substr(0, 16), "Won! 1 move, 0:0");
     EXPECT_NE(frame.panel[0].find("Tab: new deal  Ctrl+R: restart"), std::string::npos) << frame.panel[0];
     EXPECT_EQ(frame.scale, 4) << "the largest whole scale with the panel's line below the table";
-    window.xdotool("key Escape");
+    window.xdotool("key Return");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
 }
 
