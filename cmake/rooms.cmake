@@ -15,7 +15,7 @@ set(KLONDIKE_ROOMS
   "controls       | controls                                | game session"
   "words          | words                                   | +game"
   "solver         | solver                                  | +game session"
-  "desktop        | desktop                                 | host session controls desktopWindow"
+  "desktop        | desktop                                 | host session controls desktopWindow solver"
   "desktopWindow  | desktopWindow                           | "
   "page           | page                                    | host game session controls"
 )

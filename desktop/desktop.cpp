@@ -12,6 +12,7 @@
 #include "desktop.h"
 #include "host.h"
 #include "session.h"
+#include "solver.h"
 
 /* The exit status of a start refused for what it was asked. */
 static const int BAD_ARGUMENT_STATUS = 2;
@@ -84,9 +85,20 @@ static uint8_t onSdl12Compat()
     return version->major == 1 && version->minor == 2 && version->patch >= 50;
 }
 
+/* KLONDIKE_WINNABLE=1 (the run command's --winnable): each deal the clock
+   picks is moved on to the next number the solver proves can be won. */
+static uint8_t winnableOnly = 0;
+
+/* Positions looked at for each number tried: the same deal on every
+   machine. */
+static const uint32_t WINNABLE_POSITIONS = 200000;
+static const uint32_t WINNABLE_TRIES = 100;
+
 uint8_t hostPrepare()
 {
     desktopAttach();
+    const char *winnable = getenv("KLONDIKE_WINNABLE");
+    winnableOnly = winnable && strcmp(winnable, "1") == 0;
     prepareWindowTitle();
     /* a deal asked for that is no deal number, told in one line: the
        status of the run command's own refusals (a bad --deal among them) */
@@ -121,6 +133,8 @@ static void showAgain(const SDL_Event *event)
 
 uint32_t hostDealSeed(uint32_t clockSeed)
 {
+    if (winnableOnly && !dealAskedFor())
+        clockSeed = nextWinnableDeal(clockSeed, WINNABLE_POSITIONS, WINNABLE_TRIES);
     return sessionDealSeed(clockSeed);
 }
 
@@ -131,15 +145,22 @@ void hostTranslateEvent(SDL_Event *event)
     translateForConsole(event, 1);
 }
 
+/* The finish's presses follow the controls' own. */
 uint8_t hostNextEvent(SDL_Event *event)
 {
-    return nextForConsole(event);
+    return nextForConsole(event) || nextFinishEvent(event);
 }
 
 /* Blocks until an event comes or a held direction's first delay is over. */
 int hostWaitEvent(SDL_Event *event)
 {
     settleSession();
+    /* once a step is over: the solver's answers, and the finish begun with
+       an event that stands for nothing, its presses following it */
+    if (settleSolverHelp()) {
+        event->type = SDL_NOEVENT;
+        return 1;
+    }
     for (;;) {
         int32_t waitMs = -1;
         if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))
@@ -193,5 +214,6 @@ void desktopAttach()
 {
     static const SessionHost desktopSession = { showWindowTitle, tellOnStandardError, resetPointer, 0 };
     sessionAttach(&desktopSession);
+    sessionAttachCommands(runSolverCommand);
     setGamepadFinder(findGamepad);
 }

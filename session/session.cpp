@@ -48,6 +48,11 @@ static void tellPlayer(const char *line)
         fprintf(stderr, "%s\n", line);
 }
 
+void sessionTell(const char *line)
+{
+    tellPlayer(line);
+}
+
 static void forgetGesture()
 {
     if (host && host->forgetGesture)
@@ -276,6 +281,35 @@ static void redo()
     changed();
 }
 
+/* Several steps back at once, drawn once. */
+static void undoSteps(uint32_t count)
+{
+    if (table.holding) {
+        cancelHand();
+        forgetGesture();
+    }
+    const HistoryStep *step = 0;
+    uint32_t done = 0;
+    for (; done < count; ++done) {
+        const HistoryStep *back = stepBack();
+        if (!back)
+            break;
+        step = back;
+    }
+    if (!step)
+        return;
+    returnTo(step->before);
+    moves -= done;
+    changed();
+}
+
+static void (*runBeyond)(uint8_t command, uint32_t argument) = 0;
+
+void sessionAttachCommands(void (*run)(uint8_t command, uint32_t argument))
+{
+    runBeyond = run;
+}
+
 static void deal(uint32_t number)
 {
     forgetGesture();
@@ -303,7 +337,15 @@ void runCommand(uint8_t command, uint32_t argument)
     case COMMAND_DEAL:
         deal(argument);
         break;
+    case COMMAND_UNDO_STEPS:
+        if (argument)
+            undoSteps(argument);
+        else if (runBeyond)
+            runBeyond(command, argument);
+        break;
     default:
+        if (runBeyond)
+            runBeyond(command, argument);
         break;
     }
 }
