@@ -99,6 +99,14 @@ uint8_t hostPrepare()
     desktopAttach();
     const char *winnable = getenv("KLONDIKE_WINNABLE");
     winnableOnly = winnable && strcmp(winnable, "1") == 0;
+    /* the run command's random first deal is moved on as the clock's is */
+    const char *random = getenv("KLONDIKE_RANDOM_DEAL");
+    uint32_t number = 0;
+    if (winnableOnly && random && parseDealNumber(random, &number)) {
+        char picked[16];
+        snprintf(picked, sizeof picked, "%u", (unsigned)nextWinnableDeal(number, WINNABLE_POSITIONS, WINNABLE_TRIES));
+        setenv("KLONDIKE_RANDOM_DEAL", picked, 1);
+    }
     prepareWindowTitle();
     /* a deal asked for that is no deal number, told in one line: the
        status of the run command's own refusals (a bad --deal among them) */
