@@ -154,10 +154,20 @@ uint16_t stepsBackToWinnable(SolverBudget budget);
    can be won, "can it still be won?" shown or not. */
 void runSolverCommand(uint8_t command, uint32_t argument);
 
+/* Every card sent up once every card is face up (else the player is told
+   how many are not); the presses follow as the host's next events. */
+void finishGame();
+uint8_t finishUnderWay();
+
 /* While the finish is under way: its next press or release of the
    console's buttons, the step noted as for any press. 0 when there is none.
    A host's next event, after the controls' own. */
 uint8_t nextFinishEvent(SDL_Event *event);
+
+/* Between events, once the game is idle: the finish offered once every
+   card is face up after a step, or begun when it finishes by itself
+   (returns 1: its presses follow as the host's next events). */
+uint8_t settleFinish();
 
 /* Between events, once the game is idle: after a step, whether it can still
    be won, told when that is shown, and the finish offered once every card
