@@ -130,3 +130,24 @@ uint32_t nextWinnableDeal(uint32_t first, uint32_t positions, uint32_t tries)
     }
     return first;
 }
+
+uint16_t stepsBackAmong(const Table *(*before)(uint16_t back), uint16_t count, SolverBudget budget)
+{
+    /* a step back from a game that can be won can be won too: the steps
+       that can be undone are the lost ones, then those won, and the first
+       won one is found by halves */
+    uint16_t low = 1, high = count, found = 0;
+    while (low <= high) {
+        const uint16_t middle = (uint16_t)(low + (high - low) / 2);
+        const Table t = withoutHand(before((uint16_t)(middle - 1)));
+        SolverResult result;
+        solveGame(&t, budget, hintLine, HINT_LINE, &result);
+        if (result.verdict == SOLVER_WON) {
+            found = middle;
+            high = (uint16_t)(middle - 1);
+        } else {
+            low = (uint16_t)(middle + 1);
+        }
+    }
+    return found;
+}

@@ -132,25 +132,15 @@ void showWinnability(uint8_t shown)
     winnabilityShown = shown;
 }
 
+/* The table before the step undo would take back `back` steps from now. */
+static const Table *tableBefore(uint16_t back)
+{
+    return &undoableStep(back)->before.table;
+}
+
 uint16_t stepsBackToWinnable(SolverBudget budget)
 {
-    /* a step back from a game that can be won can be won too: the steps
-       that can be undone are the lost ones, then those won, and the first
-       won one is found by halves */
-    uint16_t low = 1, high = undoableSteps(), found = 0;
-    SolverHint h;
-    while (low <= high) {
-        const uint16_t middle = (uint16_t)(low + (high - low) / 2);
-        const HistoryStep *step = undoableStep((uint16_t)(middle - 1));
-        solverHint(&step->before.table, &step->before.cursor, budget, &h);
-        if (h.verdict == SOLVER_WON) {
-            found = middle;
-            high = (uint16_t)(middle - 1);
-        } else {
-            low = (uint16_t)(middle + 1);
-        }
-    }
-    return found;
+    return stepsBackAmong(tableBefore, undoableSteps(), budget);
 }
 
 void runSolverCommand(uint8_t command, uint32_t argument)

@@ -145,6 +145,11 @@ void dealOfNumber(uint32_t number, Table *table);
    itself when none is. The same answer on every machine. */
 uint32_t nextWinnableDeal(uint32_t first, uint32_t positions, uint32_t tries);
 
+/* The number of steps to undo back to the latest game the solver proves
+   can be won, among `count` steps: before(k) is the table before the step
+   k + 1 steps back (0 the latest). 0 when none is. */
+uint16_t stepsBackAmong(const Table *(*before)(uint16_t back), uint16_t count, SolverBudget budget);
+
 /* The number of steps to undo, through the session's history, back to the
    latest game the solver proves can be won: 0 when none kept is. */
 uint16_t stepsBackToWinnable(SolverBudget budget);
