@@ -89,11 +89,6 @@ static uint8_t onSdl12Compat()
    picks is moved on to the next number the solver proves can be won. */
 static uint8_t winnableOnly = 0;
 
-/* Positions looked at for each number tried: the same deal on every
-   machine. */
-static const uint32_t WINNABLE_POSITIONS = 200000;
-static const uint32_t WINNABLE_TRIES = 100;
-
 uint8_t hostPrepare()
 {
     desktopAttach();
@@ -104,7 +99,7 @@ uint8_t hostPrepare()
     uint32_t number = 0;
     if (winnableOnly && random && parseDealNumber(random, &number)) {
         char picked[16];
-        snprintf(picked, sizeof picked, "%u", (unsigned)nextWinnableDeal(number, WINNABLE_POSITIONS, WINNABLE_TRIES));
+        snprintf(picked, sizeof picked, "%u", (unsigned)winnableDealFrom(number));
         setenv("KLONDIKE_RANDOM_DEAL", picked, 1);
     }
     prepareWindowTitle();
@@ -142,7 +137,7 @@ static void showAgain(const SDL_Event *event)
 uint32_t hostDealSeed(uint32_t clockSeed)
 {
     if (winnableOnly && !dealAskedFor())
-        clockSeed = nextWinnableDeal(clockSeed, WINNABLE_POSITIONS, WINNABLE_TRIES);
+        clockSeed = winnableDealFrom(clockSeed);
     return sessionDealSeed(clockSeed);
 }
 

@@ -151,3 +151,8 @@ uint16_t stepsBackAmong(const Table *(*before)(uint16_t back), uint16_t count, S
     }
     return found;
 }
+
+uint32_t winnableDealFrom(uint32_t first)
+{
+    return nextWinnableDeal(first, 200000, 100);
+}

@@ -145,6 +145,10 @@ void dealOfNumber(uint32_t number, Table *table);
    itself when none is. The same answer on every machine. */
 uint32_t nextWinnableDeal(uint32_t first, uint32_t positions, uint32_t tries);
 
+/* The winnable deal the desktop and the page deal for a number: the next
+   one proved won within 200,000 positions, among 100. */
+uint32_t winnableDealFrom(uint32_t first);
+
 /* The number of steps to undo back to the latest game the solver proves
    can be won, among `count` steps: before(k) is the table before the step
    k + 1 steps back (0 the latest). 0 when none is. */
