@@ -128,3 +128,40 @@ test('hints followed turn every card face up, and Finish sends every card up', a
     `${times[times.length >> 1].toFixed(1)} ms, 95 % within ${times[Math.floor(times.length * 0.95)].toFixed(1)} ms, ` +
     `longest ${times[times.length - 1].toFixed(1)} ms`);
 });
+
+test('Can it be won? shows the verdict after every step; Winnable deals deals games the solver wins', async () => {
+  const game = await openGame(browser, url + '#deal=26');
+  const verdict = () => game.page.evaluate(() => {
+    const element = document.getElementById('winnability');
+    return element.hidden ? null : element.textContent;
+  });
+  await game.page.click('#can-win');
+  await game.page.waitForFunction(() => document.getElementById('winnability').textContent.endsWith('Yes'),
+    undefined, { timeout: 20000 });
+  assert.equal(await game.page.getAttribute('#can-win', 'aria-pressed'), 'true');
+  await game.page.evaluate(() => { document.getElementById('winnability').textContent = ''; });
+  await game.player.press('l');
+  await game.page.waitForFunction(() => document.getElementById('winnability').textContent.endsWith('Yes'),
+    undefined, { timeout: 20000 });
+  await game.page.keyboard.press('w');
+  await game.page.waitForFunction(() => document.getElementById('winnability').hidden, undefined, { timeout: 10000 });
+  assert.equal(await verdict(), null);
+  assert.equal(await game.page.evaluate(() => localStorage.getItem('klondike-winnability')), null);
+
+  // winnable deals: the next deal is one the solver found ahead, and wins
+  await game.page.evaluate(() => {
+    window.foundDeal = new Promise((resolve) => {
+      const take = window.Module._webNextDeal;
+      window.Module._webNextDeal = (n) => { take(n); resolve(n >>> 0); };
+    });
+  });
+  await game.page.click('#winnable-deals');
+  assert.equal(await game.page.evaluate(() => localStorage.getItem('klondike-winnable')), '1');
+  const found = await game.page.evaluate(() => window.foundDeal);
+  await game.page.click('#new-deal');
+  await game.page.waitForFunction((n) => document.getElementById('deal-number').textContent === String(n),
+    found, { timeout: 20000 });
+  assert.match(await hint(game), /^Hint: /, `deal ${found} is won`);
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
