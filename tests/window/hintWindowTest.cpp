@@ -1,6 +1,8 @@
 // The hint in the real program's window: H on deal 26 tells the move on
 // standard error, in the words this process gives for the same key, and the
-// window shows the cursor where this process puts it.
+// window shows the cursor where this process puts it. With winnable deals
+// only, the run command's random first deal moves on to the next number the
+// solver proves won, named in the title.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -15,6 +17,7 @@
 #include "rules.h"
 #include "session.h"
 #include "shell.h"
+#include "solver.h"
 #include "testSupport.h"
 #include "windowScreen.h"
 
@@ -68,6 +71,38 @@ TEST_F(HintWindow, hKeyTellsTheMoveAndPutsTheCursorOnItsCard)
     const Frame frame = window.waitFor(savedShot("deal-26-hint"), expectedScreen(), 10000);
     ASSERT_EQ(frame.problem, "");
     EXPECT_EQ(differences(frame, expectedScreen(), &where), 0) << "after H the window differs first at " << where;
+    window.xdotool("key Escape");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
+// The window's title as the X server has it, waiting up to the time given
+// for it to be the one expected.
+std::string titleOf(const GameWindow &window, const std::string &expected, int ms)
+{
+    std::string title;
+    for (long long deadline = nowMs() + ms; nowMs() < deadline; usleep(100000)) {
+        const std::string line =
+            capture("LC_ALL=C.UTF-8 DISPLAY=" + window.display + " xprop -id " + window.id + " _NET_WM_NAME 2>/dev/null");
+        const size_t open = line.find('"');
+        const size_t close = line.rfind('"');
+        title = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : line;
+        if (title == expected)
+            break;
+    }
+    return title;
+}
+
+TEST_F(HintWindow, winnableDealsOnlyMoveTheFirstDealOnToOneProvedWon)
+{
+    // deal 10 is not won within the positions a winnable deal is given
+    const uint32_t picked = winnableDealFrom(10);
+    ASSERT_NE(10u, picked);
+    Game game(temp, x->display, {{"KLONDIKE_WINNABLE", "1"}, {"KLONDIKE_RANDOM_DEAL", "10"}},
+              desktopCommand());
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
+    const std::string expected = "Klondike \xe2\x80\x94 deal " + std::to_string(picked);
+    EXPECT_EQ(expected, titleOf(window, expected, 15000)) << game.describe();
     window.xdotool("key Escape");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
 }
