@@ -304,6 +304,36 @@
     finishStep();
   }
 
+  // the finish by itself once every card is face up: a setting kept
+  var AUTO_KEY = 'klondike-autofinish';
+  function autoFinish() {
+    try {
+      return window.localStorage.getItem(AUTO_KEY) === '1';
+    } catch (error) {
+      return false;
+    }
+  }
+  var auto = element('auto-finish');
+  function showAuto() {
+    if (auto)
+      auto.setAttribute('aria-pressed', autoFinish() ? 'true' : 'false');
+  }
+  showAuto();
+  function toggleAuto() {
+    try {
+      if (autoFinish())
+        window.localStorage.removeItem(AUTO_KEY);
+      else
+        window.localStorage.setItem(AUTO_KEY, '1');
+    } catch (error) {
+      tell('The setting could not be kept');
+    }
+    showAuto();
+    tell(autoFinish() ? 'Once every card is face up, the game finishes by itself' : 'Finish (F) when you like');
+    if (autoFinish() && playing())
+      window.klondikeAfterState(null);
+  }
+
   var offered = false;
   window.klondikeAfterState = function (state) {
     afterState(state);
@@ -311,12 +341,14 @@
       dealSeen = state.deal;
       findNextDeal();
     }
-    if (!state || state.won || finishing)
+    if ((state && state.won) || finishing)
       return;
-    var down = read().down;
-    if (down)
+    var now = read();
+    if (now.down || now.up === 52)
       offered = false;
-    else if (!offered) {
+    else if (autoFinish())
+      setTimeout(finish, 0); // once the game's call that told the state is over
+    else if (state && !offered) {
       offered = true;
       tell('Every card is face up: Finish (F) sends them all up');
     }
@@ -362,6 +394,8 @@
     }
     if (which === 'winnable')
       return toggleWinnable();
+    if (which === 'auto-finish')
+      return toggleAuto();
   };
   window.klondikeWinnableDeal = function (first) {
     return ask({ kind: 'winnable', first: first }).then(function (answer) { return answer.deal; });

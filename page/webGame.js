@@ -148,7 +148,7 @@
     state = next;
     if (window.klondikeAfterState)
       window.klondikeAfterState(next);
-    else if ((stored('klondike-winnability') || stored('klondike-winnable')) && !solverLoaded)
+    else if (['klondike-winnability', 'klondike-winnable', 'klondike-autofinish'].some(stored) && !solverLoaded)
       window.klondikeSolverCommand('shown');
     if (number)
       number.textContent = String(next.deal);

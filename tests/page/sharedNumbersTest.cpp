@@ -113,6 +113,7 @@ TEST(PageNumbers, theSolversCommandsButtonsAndRecordsAreTheGames)
         {"can-win", std::to_string(COMMAND_WINNABILITY)},
         {"undo-back", "undo-back"},
         {"winnable-deals", "winnable"},
+        {"auto-finish", "auto-finish"},
     };
     EXPECT_EQ(expected, solverButtons);
 }

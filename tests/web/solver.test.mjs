@@ -2,7 +2,9 @@
 // is fetched until the player asks; the Hint button and H tell the move
 // and put the cursor on its card; hints followed move by move win the
 // game's cards face up, and Finish then sends every card up through the
-// game. The time of each hint's search is printed, a figure, not a check.
+// game, or by itself when the player turned that on; "Can it be won?" and
+// winnable deals. The time of each hint's search is printed, a figure, not
+// a check.
 //
 //   node tests/web/solver.test.mjs PAGE_DIR
 //
@@ -98,20 +100,29 @@ const cardsUp = (s) => s.foundations.reduce((n, f) => n + f.length, 0);
 
 // (where the game's own sending up takes every card once the last one is
 // turned face up, the next deal is played)
+// Plays the deal by its hints until every card is face up.
+async function playToFaceUp(game, times = []) {
+  let state = await game.player.settle();
+  for (let moves = 0; state.columns.some((c) => c.some((card) => !isFaceUp(card))); ++moves) {
+    assert.ok(moves < 300, 'the hints turn every card face up');
+    const words = await hint(game);
+    assert.match(words, /^Hint: /);
+    times.push(...await game.page.evaluate(() => window.klondikeSolverTimes.splice(0)));
+    state = await follow(game, words);
+  }
+  return state;
+}
+
+let finishedDeal = null;
+
 test('hints followed turn every card face up, and Finish sends every card up', async () => {
   const times = [];
   let finished = false;
   for (const deal of [26, 5, 7, 11, 12]) {
     const game = await openGame(browser, url + '#deal=' + deal);
-    let state = await game.player.settle();
-    for (let moves = 0; state.columns.some((c) => c.some((card) => !isFaceUp(card))); ++moves) {
-      assert.ok(moves < 300, 'the hints turn every card face up');
-      const words = await hint(game);
-      assert.match(words, /^Hint: /);
-      times.push(...await game.page.evaluate(() => window.klondikeSolverTimes.splice(0)));
-      state = await follow(game, words);
-    }
+    const state = await playToFaceUp(game, times);
     if (cardsUp(state) < 52) {
+      finishedDeal = deal;
       await game.page.click('#finish');
       await game.player.waitFor('every card up', (s) => cardsUp(s) === 52, 60000);
       await game.page.waitForFunction(() => !document.getElementById('won').hidden, undefined, { timeout: 10000 });
@@ -127,6 +138,21 @@ test('hints followed turn every card face up, and Finish sends every card up', a
   console.log(`# ${times.length} hints, each deal played to every card face up: search median ` +
     `${times[times.length >> 1].toFixed(1)} ms, 95 % within ${times[Math.floor(times.length * 0.95)].toFixed(1)} ms, ` +
     `longest ${times[times.length - 1].toFixed(1)} ms`);
+});
+
+test('Finish by itself: once every card is face up, every card goes up with no Finish pressed', async () => {
+  assert.ok(finishedDeal !== null, 'the test before found a deal to finish');
+  const game = await openGame(browser, url + '#deal=' + finishedDeal);
+  await game.page.click('#auto-finish');
+  await game.page.waitForFunction(() => localStorage.getItem('klondike-autofinish') === '1', undefined,
+    { timeout: 10000 });
+  assert.equal(await game.page.getAttribute('#auto-finish', 'aria-pressed'), 'true');
+  await playToFaceUp(game);
+  await game.player.waitFor('every card up by itself', (s) => cardsUp(s) === 52, 60000);
+  await game.page.waitForFunction(() => !document.getElementById('won').hidden, undefined, { timeout: 10000 });
+  assert.deepEqual(game.errors, []);
+  await game.page.evaluate(() => localStorage.removeItem('klondike-autofinish'));
+  await game.close();
 });
 
 test('Can it be won? shows the verdict after every step; Winnable deals deals games the solver wins', async () => {
