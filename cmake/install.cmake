@@ -3,6 +3,7 @@
 # needs is found relative to itself, so the tree may be installed anywhere
 # and moved:
 #   GAMESDIR/klondike-handheld           the command (runs the run command)
+#   GAMESDIR/klondike-solve              the command-line solver
 #   LIBEXECDIR/klondike-handheld/        the game, its window library, the
 #                                        desktop's run command (runDesktop.sh)
 #                                        and the version it prints
@@ -38,18 +39,22 @@ set(staged "${CMAKE_BINARY_DIR}/install")
 configure_file(packaging/klondike-handheld.in "${staged}/klondike-handheld" @ONLY)
 configure_file(packaging/metainfo.xml.in "${staged}/${KLONDIKE_APPSTREAM_ID}.metainfo.xml" @ONLY)
 configure_file(packaging/klondike-handheld.6.in "${staged}/klondike-handheld.6" @ONLY)
+configure_file(packaging/klondike-solve.6.in "${staged}/klondike-solve.6" @ONLY)
 configure_file(packaging/debian/changelog.in "${staged}/changelog" @ONLY)
 # Debian keeps manual pages and changelogs compressed, without a time stamp.
-foreach(file klondike-handheld.6 changelog)
+foreach(file klondike-handheld.6 klondike-solve.6 changelog)
   add_custom_command(OUTPUT "${staged}/${file}.gz"
     COMMAND sh -c "gzip -9n -c '${staged}/${file}' > '${staged}/${file}.gz'"
     DEPENDS "${staged}/${file}"
     VERBATIM)
 endforeach()
-add_custom_target(install-pages ALL DEPENDS "${staged}/klondike-handheld.6.gz" "${staged}/changelog.gz")
+add_custom_target(install-pages ALL DEPENDS "${staged}/klondike-handheld.6.gz" "${staged}/klondike-solve.6.gz"
+  "${staged}/changelog.gz")
 
 install(PROGRAMS "${staged}/klondike-handheld" DESTINATION "${KLONDIKE_GAMESDIR}")
 install(TARGETS klondike RUNTIME DESTINATION "${gameDir}")
+# the command-line solver, on the PATH beside the game's command
+install(TARGETS klondike-solve RUNTIME DESTINATION "${KLONDIKE_GAMESDIR}")
 install(TARGETS klondikewindow LIBRARY DESTINATION "${gameDir}")
 install(PROGRAMS desktop/runDesktop.sh DESTINATION "${gameDir}")
 # the version the run command prints (--version), beside the game as in the build
@@ -62,7 +67,8 @@ foreach(size 16 24 32 48 64 128 256)
     RENAME klondike-handheld.png)
 endforeach()
 install(FILES "${staged}/${KLONDIKE_APPSTREAM_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
-install(FILES "${staged}/klondike-handheld.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES "${staged}/klondike-handheld.6.gz" "${staged}/klondike-solve.6.gz"
+  DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES packaging/debian/copyright "${staged}/changelog.gz"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${KLONDIKE_PACKAGE}")
 

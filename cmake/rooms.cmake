@@ -15,7 +15,7 @@ set(KLONDIKE_ROOMS
   "controls       | controls                                | game session"
   "words          | words                                   | +game session"
   "solver         | solver                                  | +game session"
-  "desktop        | desktop                                 | host session controls desktopWindow words"
+  "desktop        | desktop                                 | host session controls desktopWindow words solver"
   "desktopWindow  | desktopWindow                           | "
   "page           | page                                    | host game session controls words"
 )

@@ -39,6 +39,20 @@ target_link_options(klondike PRIVATE ${KLONDIKE_WEB_LINK_OPTIONS})
 set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/page/web.js")
 set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/page/webGame.js")
 
+# The solver, in a worker of its own that the page fetches the first time
+# the player asks for its help (a hint, "can it still be won?", winnable
+# deals): klondike-solver.js and .wasm, started by page/solverWorker.js.
+add_executable(klondikesolverworker solver/solverWorker.cpp)
+klondike_game_flags(klondikesolverworker)
+target_link_libraries(klondikesolverworker PRIVATE klondikesolver)
+set_target_properties(klondikesolverworker PROPERTIES
+  OUTPUT_NAME klondike-solver SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${KLONDIKE_PAGE_DIR}")
+target_link_options(klondikesolverworker PRIVATE
+  "-sENVIRONMENT=worker" "-sALLOW_MEMORY_GROWTH=1" "--no-entry"
+  "-sEXPORTED_FUNCTIONS=_workerTables,_workerCursor,_workerTableBytes,_workerMostSteps,_workerHint,_workerStepsBack,_workerWinnableDeal"
+  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString")
+
 # Debian's emcc runs its JavaScript tools with the node on PATH, which may not
 # search Debian's own node modules (acorn) where the package put them.
 if(EXISTS "/usr/share/nodejs/acorn")
@@ -49,6 +63,8 @@ if(EXISTS "/usr/share/nodejs/acorn")
   endif()
   set_property(TARGET klondike PROPERTY RULE_LAUNCH_LINK
     "${CMAKE_COMMAND} -E env NODE_PATH=${_klondikeNodePath}")
+  set_property(TARGET klondikesolverworker PROPERTY RULE_LAUNCH_LINK
+    "${CMAKE_COMMAND} -E env NODE_PATH=${_klondikeNodePath}")
 endif()
 
 # The page itself, its scripts, its manifest and icons, and last the offline worker,
@@ -58,7 +74,7 @@ if(NOT KLONDIKE_NODE)
   message(FATAL_ERROR "node not found: 'bash scripts/setup.sh web' installs Node.js")
 endif()
 set(_klondikePageCopies)
-foreach(file index.html pageStart.js layout.js pageButtons.js pageAccess.js offline.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png favicon.png)
+foreach(file index.html pageStart.js layout.js pageButtons.js pageAccess.js offline.js solverClient.js solverWorker.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png favicon.png)
   add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/${file}"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/page/${file}" "${KLONDIKE_PAGE_DIR}/${file}"
     DEPENDS "${CMAKE_SOURCE_DIR}/page/${file}"
@@ -67,7 +83,7 @@ foreach(file index.html pageStart.js layout.js pageButtons.js pageAccess.js offl
 endforeach()
 add_custom_command(OUTPUT "${KLONDIKE_PAGE_DIR}/sw.js"
   COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tools/page/worker.mjs" "${KLONDIKE_PAGE_DIR}"
-  DEPENDS klondike ${_klondikePageCopies} "${CMAKE_SOURCE_DIR}/page/sw.js"
+  DEPENDS klondike klondikesolverworker ${_klondikePageCopies} "${CMAKE_SOURCE_DIR}/page/sw.js"
           "${CMAKE_SOURCE_DIR}/tools/page/worker.mjs" "${CMAKE_SOURCE_DIR}/tools/page/pageFiles.mjs"
   COMMENT "Writing the offline worker")
 add_custom_target(webpage ALL DEPENDS "${KLONDIKE_PAGE_DIR}/sw.js")
@@ -117,6 +133,11 @@ if(KLONDIKE_TESTS)
   add_test(NAME web_words
     COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/words.test.mjs" "${KLONDIKE_PAGE_DIR}")
   set_tests_properties(web_words PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+
+  # The solver's help: fetched when first asked for, the hint, the finish.
+  add_test(NAME web_solver
+    COMMAND "${KLONDIKE_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/solver.test.mjs" "${KLONDIKE_PAGE_DIR}")
+  set_tests_properties(web_solver PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 
   # The same game in the browser: every game of the fuzz corpus played by
   # the page's game library, in a page of its own (build/web/corpus), prints

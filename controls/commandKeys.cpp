@@ -23,6 +23,12 @@ static uint8_t commandOf(const SDL_keysym &key, uint8_t ctrlKeys)
             return COMMAND_NONE;
         }
     }
+    if (key.sym == SDLK_h)
+        return shift ? COMMAND_UNDO_STEPS : COMMAND_HINT;
+    if (key.sym == SDLK_f)
+        return COMMAND_FINISH;
+    if (key.sym == SDLK_w)
+        return COMMAND_WINNABILITY;
     if (key.sym == SDLK_u)
         return shift ? COMMAND_REDO : COMMAND_UNDO;
     if (key.sym == SDLK_BACKSPACE)

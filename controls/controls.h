@@ -60,7 +60,9 @@ uint8_t isVolumeKeyPress(const SDL_Event *event);
 
 /* ---- the command keys (commandKeys.cpp) ---- */
 
-/* A key of the commands (U and Backspace undo, Shift+U redoes; with
+/* A key of the commands (U and Backspace undo, Shift+U redoes; H hints,
+   Shift+H undoes back to a game that can be won, F finishes, W shows
+   whether the game can still be won or stops; with
    ctrlKeys, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo and Ctrl+R
    restarts). Its press is turned into SDL_NOEVENT and its command (one of
    session.h's) returned; so is its release, with COMMAND_NONE. Returns 0

@@ -14,6 +14,7 @@
 #include "host.h"
 #include "session.h"
 #include "words.h"
+#include "solver.h"
 
 /* The exit status of a start refused for what it was asked. */
 static const int BAD_ARGUMENT_STATUS = 2;
@@ -86,12 +87,26 @@ static uint8_t onSdl12Compat()
     return version->major == 1 && version->minor == 2 && version->patch >= 50;
 }
 
+/* KLONDIKE_WINNABLE=1 (the run command's --winnable): each deal the clock
+   picks is moved on to the next number the solver proves can be won. */
+static uint8_t winnableOnly = 0;
+
 uint8_t hostPrepare()
 {
     /* --stats: the statistics printed for a script, and no game */
     if (statisticsAsked())
         exit(reportStatistics());
     desktopAttach();
+    const char *winnable = getenv("KLONDIKE_WINNABLE");
+    winnableOnly = winnable && strcmp(winnable, "1") == 0;
+    /* the run command's random first deal is moved on as the clock's is */
+    const char *random = getenv("KLONDIKE_RANDOM_DEAL");
+    uint32_t number = 0;
+    if (winnableOnly && random && parseDealNumber(random, &number)) {
+        char picked[16];
+        snprintf(picked, sizeof picked, "%u", (unsigned)winnableDealFrom(number));
+        setenv("KLONDIKE_RANDOM_DEAL", picked, 1);
+    }
     prepareWindowTitle();
     /* a deal asked for that is no deal number, told in one line: the
        status of the run command's own refusals (a bad --deal among them) */
@@ -151,6 +166,8 @@ static void showAgain(const SDL_Event *event)
 
 uint32_t hostDealSeed(uint32_t clockSeed)
 {
+    if (winnableOnly && !dealAskedFor())
+        clockSeed = winnableDealFrom(clockSeed);
     return sessionDealSeed(clockSeed);
 }
 
@@ -177,9 +194,10 @@ void hostTranslateEvent(SDL_Event *event)
         showCarriedCards();
 }
 
+/* The finish's presses follow the controls' own. */
 uint8_t hostNextEvent(SDL_Event *event)
 {
-    if (!nextForConsole(event))
+    if (!nextForConsole(event) && !nextFinishEvent(event))
         return 0;
     if (speechOn())
         noteConsolePress(event);
@@ -194,6 +212,12 @@ int hostWaitEvent(SDL_Event *event)
     settleSession();
     keepChangedGame();
     speakChanges();
+    /* once a step is over: the solver's answers, and the finish begun with
+       an event that stands for nothing, its presses following it */
+    if (settleSolverHelp()) {
+        event->type = SDL_NOEVENT;
+        return 1;
+    }
     for (;;) {
         int32_t waitMs = -1;
         if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))
@@ -261,5 +285,6 @@ void desktopAttach()
 {
     static const SessionHost desktopSession = { showSession, tellLine, resetPointer, 0 };
     sessionAttach(&desktopSession);
+    sessionAttachCommands(runSolverCommand);
     setGamepadFinder(findGamepad);
 }

@@ -15,6 +15,17 @@
    runs the game without it (a test) calls it itself. */
 void pageAttach();
 
+/* ---- the solver's help (pageSolver.cpp) ---- */
+
+/* Hands the commands of the solver's help to the session: they are asked
+   of the page's solver. */
+void pageAttachSolver();
+
+/* The deal's seed: a number asked for, else the next winnable deal's number
+   when the page's solver has found one (winnable deals only), else the
+   clock's. */
+uint32_t pageDealSeed(uint32_t clockSeed);
+
 /* ---- the bridge to the page's JavaScript (pageBridge.cpp) ---- */
 
 /* The idle wait's sleep: until the page has input, or the time given is

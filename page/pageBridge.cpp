@@ -48,11 +48,11 @@ uint8_t takePageCommand(SDL_Event *event)
 }
 
 /* A command of session.h's (undo, redo, the current deal again, the deal
-   numbered argument): queued behind what the page has queued before, so that a command never
+   numbered argument, the solver's help): queued behind what the page has queued before, so that a command never
    runs inside a slide. */
 extern "C" EMSCRIPTEN_KEEPALIVE void webCommand(int command, unsigned int argument)
 {
-    if ((command < COMMAND_UNDO || command > COMMAND_DEAL) && command != COMMAND_STATISTICS)
+    if ((command < COMMAND_UNDO || command > COMMAND_WINNABILITY) && command != COMMAND_STATISTICS)
         return;
     SDL_Event event;
     SDL_memset(&event, 0, sizeof event);

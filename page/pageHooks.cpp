@@ -25,13 +25,14 @@ static const int32_t GAMEPAD_POLL_MS = 8;
 uint8_t hostPrepare()
 {
     pageAttach();
+    pageAttachSolver();
     prepareSession();
     return 1;
 }
 
 uint32_t hostDealSeed(uint32_t clockSeed)
 {
-    return sessionDealSeed(clockSeed);
+    return pageDealSeed(clockSeed);
 }
 
 /* Nothing to start: the page's mixer only makes a Web Audio context, which

@@ -47,9 +47,15 @@ self.addEventListener('fetch', (event) => {
   let name = request.url.slice(scope.length).replace(/[?#].*$/, '');
   if (name === '')
     name = 'index.html';
-  if (!BUILD.files.includes(name))
+  // (the solver's files are fetched the first time the player asks for
+  // them, and kept from then on)
+  const lazy = BUILD.lazy.includes(name);
+  if (!lazy && !BUILD.files.includes(name))
     return;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(keptAs(name)))
-    .then((kept) => kept || fetch(request)));
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(keptAs(name)).then((kept) => kept ||
+    fetch(request).then((answer) => {
+      if (lazy && answer.ok)
+        cache.put(name, answer.clone());
+      return answer;
+    }))));
 });

@@ -92,6 +92,10 @@
       wake = done;
     });
   };
+  // whether the game waits for input, its queue empty (the page's finish)
+  Module['klondikeIdle'] = function () {
+    return wake !== null;
+  };
   Module['klondikeWake'] = function () {
     setTimeout(function () {
       if (wake)

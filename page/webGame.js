@@ -113,8 +113,47 @@
       button.disabled = !enabled;
   }
 
+  // ---- the solver's help (page/solverClient.js, fetched when first asked
+  // for: the first visit carries none of it) ----
+
+  var solverLoaded = null;
+  function withSolver(then) {
+    if (!solverLoaded)
+      solverLoaded = new Promise(function (resolve, reject) {
+        var script = document.createElement('script');
+        script.src = 'solverClient.js';
+        script.onload = resolve;
+        script.onerror = reject;
+        document.body.appendChild(script);
+      });
+    return solverLoaded.then(then);
+  }
+  function stored(key) {
+    try {
+      return window.localStorage.getItem(key) === '1';
+    } catch (error) {
+      return false;
+    }
+  }
+  // the game's commands of the solver's (H, Shift+H, W and the buttons)
+  window.klondikeSolverCommand = function (which) {
+    withSolver(function () { window.klondikeSolver(which); }).catch(function () {
+      showNotice('The solver could not be loaded.');
+    });
+  };
+  // the winnable deal from a number on (the number itself when the solver
+  // cannot be had)
+  Module.klondikeWinnableDeal = function (first) {
+    return withSolver(function () { return window.klondikeWinnableDeal(first); })
+      .catch(function () { return first; });
+  };
+
   function show(next) {
     state = next;
+    if (window.klondikeAfterState)
+      window.klondikeAfterState(next);
+    else if (['klondike-winnability', 'klondike-winnable', 'klondike-autofinish'].some(stored) && !solverLoaded)
+      window.klondikeSolverCommand('shown');
     if (number)
       number.textContent = String(next.deal);
     if (moves)
@@ -261,6 +300,15 @@
       return;
     }
     ENV.KLONDIKE_RANDOM_DEAL = String(randomNumber());
+    // winnable deals only: the game starts once the solver has moved the
+    // random number on to a winnable deal's
+    if (stored('klondike-winnable')) {
+      addRunDependency('winnable deal');
+      Module.klondikeWinnableDeal(Number(ENV.KLONDIKE_RANDOM_DEAL)).then(function (found) {
+        ENV.KLONDIKE_RANDOM_DEAL = String(found);
+        removeRunDependency('winnable deal');
+      });
+    }
     var bytes = keptGame();
     if (bytes) {
       FS.mkdirTree(STATE_DIR + '/klondike');
@@ -374,6 +422,10 @@
   onPress('restart', function () { command(COMMAND.restart); });
   onPress('copy-link', copyLink);
   onPress('statistics', function () { command(COMMAND.statistics); });
+  // the solver's buttons, each its command of solverClient.js's
+  Array.prototype.forEach.call(document.querySelectorAll('[data-solver]'), function (button) {
+    onPress(button.id, function () { window.klondikeSolverCommand(button.getAttribute('data-solver')); });
+  });
   onPress('won-new-deal', newDeal);
   onPress('won-restart', function () { command(COMMAND.restart); });
   // The game is kept after every step; the cursor moved since then is kept

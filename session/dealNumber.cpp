@@ -38,6 +38,11 @@ uint32_t sessionDealSeed(uint32_t clockSeed)
     return dealNumber;
 }
 
+uint8_t dealAskedFor()
+{
+    return asked;
+}
+
 uint32_t currentDeal()
 {
     return dealNumber;

@@ -440,6 +440,35 @@ static void redo()
     changed();
 }
 
+/* Several steps back at once, drawn once. */
+static void undoSteps(uint32_t count)
+{
+    if (table.holding) {
+        cancelHand();
+        forgetGesture();
+    }
+    const HistoryStep *step = 0;
+    uint32_t done = 0;
+    for (; done < count; ++done) {
+        const HistoryStep *back = stepBack();
+        if (!back)
+            break;
+        step = back;
+    }
+    if (!step)
+        return;
+    returnTo(step->before);
+    moves -= done;
+    changed();
+}
+
+static void (*runBeyond)(uint8_t command, uint32_t argument) = 0;
+
+void sessionAttachCommands(void (*run)(uint8_t command, uint32_t argument))
+{
+    runBeyond = run;
+}
+
 static void deal(uint32_t number)
 {
     forgetGesture();
@@ -473,7 +502,15 @@ void runCommand(uint8_t command, uint32_t argument)
     case COMMAND_STATISTICS:
         tellStatistics();
         break;
+    case COMMAND_UNDO_STEPS:
+        if (argument)
+            undoSteps(argument);
+        else if (runBeyond)
+            runBeyond(command, argument);
+        break;
     default:
+        if (runBeyond)
+            runBeyond(command, argument);
         break;
     }
 }

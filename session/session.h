@@ -46,8 +46,20 @@ enum {
     COMMAND_REDO = 2,
     COMMAND_RESTART = 3, /* the current deal dealt again */
     COMMAND_DEAL = 4,    /* the deal of the number given */
+    /* the solver's, run by the room above (sessionAttachCommands) */
+    COMMAND_HINT = 5,
+    COMMAND_FINISH = 6,
+    COMMAND_UNDO_STEPS = 7, /* that many steps undone at once; 0: back to a game that can be won */
+    COMMAND_WINNABILITY = 8, /* "can it still be won?" shown or not */
     COMMAND_STATISTICS = 9 /* the player's statistics told */
 };
+
+/* Hands in what runs the commands the session does not know itself (and
+   COMMAND_UNDO_STEPS with no count); 0: none. */
+void sessionAttachCommands(void (*run)(uint8_t command, uint32_t argument));
+
+/* Tells the player one line, through the host. */
+void sessionTell(const char *line);
 
 /* Carries out a command at once (between two events). */
 void runCommand(uint8_t command, uint32_t argument);
@@ -100,6 +112,10 @@ void askForDeal(uint32_t number);
    for, if any, else the clock's. It becomes the deal's number. A host's
    deal-seed hook. */
 uint32_t sessionDealSeed(uint32_t clockSeed);
+
+/* Whether the next deal has a number asked for (else it takes the
+   clock's). */
+uint8_t dealAskedFor();
 
 /* The number of the deal under way. */
 uint32_t currentDeal();

@@ -14,6 +14,7 @@
 #define SOLVER_H
 
 #include <stdint.h>
+#include <SDL.h>
 
 #include "rules.h"
 
@@ -121,5 +122,71 @@ uint32_t solverPresses(const Table *table, const Cursor *cursor, const SolverMov
    hearts", "turn the deck", "the 4 of diamonds up"). */
 void solverDescribeMove(const SolverPosition *position, const SolverMove *move, char *text,
                         uint32_t size);
+
+/* ---- what the player gets (hint.cpp, playerHelp.cpp) ---- */
+
+/* A hint from the game as the records hold it: the verdict, and for a game
+   that can be won the first move of a winning line, where the cursor goes
+   for it (the card to move; for the deck and the waste, which the cursor
+   cannot reach, where it is) and the move in words. */
+struct SolverHint {
+    uint8_t verdict;
+    SolverMove move;
+    Cursor cursor;
+    char words[96];
+};
+void solverHint(const Table *table, const Cursor *cursor, SolverBudget budget, SolverHint *hint);
+
+/* The deal of a number as the game deals it, the records left alone. */
+void dealOfNumber(uint32_t number, Table *table);
+
+/* The first deal number from `first` on that the solver proves can be won
+   within `positions` positions each, trying at most `tries` numbers; `first`
+   itself when none is. The same answer on every machine. */
+uint32_t nextWinnableDeal(uint32_t first, uint32_t positions, uint32_t tries);
+
+/* The winnable deal the desktop and the page deal for a number: the next
+   one proved won within 200,000 positions, among 100. */
+uint32_t winnableDealFrom(uint32_t first);
+
+/* The number of steps to undo back to the latest game the solver proves
+   can be won, among `count` steps: before(k) is the table before the step
+   k + 1 steps back (0 the latest). 0 when none is. */
+uint16_t stepsBackAmong(const Table *(*before)(uint16_t back), uint16_t count, SolverBudget budget);
+
+/* The number of steps to undo, through the session's history, back to the
+   latest game the solver proves can be won: 0 when none kept is. */
+uint16_t stepsBackToWinnable(SolverBudget budget);
+
+/* The commands the session hands on (a host gives it to
+   sessionAttachCommands): the hint, the finish, undo back to a game that
+   can be won, "can it still be won?" shown or not. */
+void runSolverCommand(uint8_t command, uint32_t argument);
+
+/* Every card sent up once every card is face up (else the player is told
+   how many are not); the presses follow as the host's next events. */
+void finishGame();
+uint8_t finishUnderWay();
+
+/* While the finish is under way: its next press or release of the
+   console's buttons, the step noted as for any press. 0 when there is none.
+   A host's next event, after the controls' own. */
+uint8_t nextFinishEvent(SDL_Event *event);
+
+/* Between events, once the game is idle: the finish offered once every
+   card is face up after a step, or begun when it finishes by itself
+   (returns 1: its presses follow as the host's next events). */
+uint8_t settleFinish();
+
+/* Between events, once the game is idle: after a step, whether it can still
+   be won, told when that is shown, and the finish offered once every card
+   is face up (started at once when it finishes by itself). Returns 1 when
+   the finish began: its presses follow as the host's next events. */
+uint8_t settleSolverHelp();
+
+/* Settings: whether "can it still be won?" is shown after every step, and
+   whether the finish starts by itself. */
+void showWinnability(uint8_t shown);
+void finishByItself(uint8_t on);
 
 #endif

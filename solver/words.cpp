@@ -1,4 +1,5 @@
-/* Moves in words, for the player and for the command line. */
+/* Moves in words, for the player and for the command line: "the 7♣ onto
+   the 8♥", "turn the deck", "the 4♦ up". */
 #include <stdio.h>
 
 #include "solver.h"
@@ -6,25 +7,24 @@
 
 namespace {
 
-const char *const RANKS[13] = {"ace", "2", "3", "4", "5", "6", "7", "8", "9", "10", "jack", "queen", "king"};
-const char *const SUITS[4] = {"hearts", "diamonds", "spades", "clubs"};
+const char *const RANKS[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+/* in UTF-8 */
+const char *const SUITS[4] = {"\xe2\x99\xa5", "\xe2\x99\xa6", "\xe2\x99\xa0", "\xe2\x99\xa3"};
 
 void name(uint8_t card, char *text, uint32_t size)
 {
-    snprintf(text, size, "the %s of %s", RANKS[cardRank(card)], SUITS[cardSuit(card)]);
+    snprintf(text, size, "the %s%s", RANKS[cardRank(card)], SUITS[cardSuit(card)]);
 }
 
 /* What a card lands on: the column's top card, or the empty column. */
 void target(const SolverPosition *p, int column, char *text, uint32_t size)
 {
     const int n = p->columnCount[column];
-    char top[32];
     if (n == 0) {
         snprintf(text, size, "the empty column %d", column + 1);
         return;
     }
-    name(p->columns[column][n - 1], top, sizeof top);
-    snprintf(text, size, "%s (column %d)", top, column + 1);
+    name(p->columns[column][n - 1], text, size);
 }
 
 } // namespace
@@ -44,7 +44,8 @@ void solverDescribeMove(const SolverPosition *p, const SolverMove *m, char *text
         if (cards == 1)
             snprintf(text, size, "%s onto %s", card, onto);
         else
-            snprintf(text, size, "%s and the %d cards on it onto %s", card, cards - 1, onto);
+            snprintf(text, size, "%s and the %d card%s on it onto %s", card, cards - 1, cards == 2 ? "" : "s",
+                     onto);
         return;
     }
     case SOLVER_WASTE_TO_COLUMN:

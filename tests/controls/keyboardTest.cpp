@@ -147,6 +147,10 @@ std::vector<KeyCase> readmeControls()
                             : does.rfind("redo", 0) == 0 ? COMMAND_REDO
                             : does.rfind("deal the same game again", 0) == 0 ? COMMAND_RESTART
                             : does.rfind("tell the statistics", 0) == 0 ? COMMAND_STATISTICS
+                            : does.rfind("hint", 0) == 0 ? COMMAND_HINT
+                            : does.rfind("from a game that can no longer be won", 0) == 0 ? COMMAND_UNDO_STEPS
+                            : does.rfind("finish", 0) == 0 ? COMMAND_FINISH
+                            : does.rfind("\"can it still be won?\"", 0) == 0 ? COMMAND_WINNABILITY
                                                                              : COMMAND_NONE;
         for (size_t i = 0; i < keys.size(); ++i) {
             KeyCase c;

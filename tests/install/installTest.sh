@@ -39,6 +39,7 @@ mv "$dir/first" "$dir/moved"
 prefix="$dir/moved"
 
 expected="games/klondike-handheld
+games/klondike-solve
 libexec/klondike-handheld/klondike
 libexec/klondike-handheld/klondike-version
 libexec/klondike-handheld/libklondikewindow.so
@@ -54,11 +55,12 @@ share/icons/hicolor/32x32/apps/klondike-handheld.png
 share/icons/hicolor/48x48/apps/klondike-handheld.png
 share/icons/hicolor/64x64/apps/klondike-handheld.png
 share/man/man6/klondike-handheld.6.gz
+share/man/man6/klondike-solve.6.gz
 share/metainfo/org.example.klondike_handheld.metainfo.xml"
 installed="$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
 [ "$installed" = "$expected" ] ||
     fail "installed files differ from the expected ones:$(diff <(echo "$expected") <(echo "$installed"))"
-for f in games/klondike-handheld libexec/klondike-handheld/klondike libexec/klondike-handheld/runDesktop.sh; do
+for f in games/klondike-handheld games/klondike-solve libexec/klondike-handheld/klondike libexec/klondike-handheld/runDesktop.sh; do
     [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
 
@@ -81,6 +83,13 @@ MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/klondike-handheld.6.gz" >"
 for word in --fullscreen KLONDIKE_SCALE CONTROLS; do
     grep -q -- "$word" "$dir/man.txt" || fail "the manual page does not mention $word"
 done
+MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/klondike-solve.6.gz" >"$dir/solve-man.txt" 2>"$dir/man.log"
+[ ! -s "$dir/man.log" ] || { cat "$dir/man.log" >&2; fail "the solver's manual page renders with warnings"; }
+# the solver installed runs from where it was installed, and moved
+"$prefix/games/klondike-solve" --buttons 26 >"$dir/buttons.txt" 2>&1 ||
+    { cat "$dir/buttons.txt" >&2; fail "the installed klondike-solve --buttons 26 fails"; }
+grep -qvxE 'up|down|left|right|L|R|B|X|Y' "$dir/buttons.txt" &&
+    fail "klondike-solve --buttons prints a line that is no button: $(grep -vxE 'up|down|left|right|L|R|B|X|Y' "$dir/buttons.txt" | head -1)"
 
 # The command's manners: its version is the package's, and it says how it is used.
 version="$("$prefix/games/klondike-handheld" --version)" || fail "--version ended with status $?"

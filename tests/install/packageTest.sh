@@ -35,7 +35,7 @@ for dependency in libsdl1.2-compat libc6 libsdl1.2debian libsdl-image1.2 libsdl-
         fail "the package does not depend on $dependency: $depends"
 done
 files="$(dpkg-deb -c "$deb" | awk '{ print $6 }')"
-for f in ./usr/games/klondike-handheld ./usr/libexec/klondike-handheld/klondike \
+for f in ./usr/games/klondike-handheld ./usr/games/klondike-solve ./usr/libexec/klondike-handheld/klondike \
     ./usr/libexec/klondike-handheld/libklondikewindow.so ./usr/share/applications/klondike-handheld.desktop \
     ./usr/share/doc/klondike-handheld/copyright ./usr/share/man/man6/klondike-handheld.6.gz; do
     echo "$files" | grep -qxF -- "$f" || fail "the package lacks $f"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "input.h"
+#include "rules.h"
 #include "session.h"
 
 namespace {
@@ -83,6 +84,39 @@ TEST(PageNumbers, thePagesCommandsAreTheSessionsAndItsNewDealIsSelect)
     };
     EXPECT_EQ(expected, scriptTable(script, "COMMAND"));
     EXPECT_EQ(BUTTON_SELECT, scriptNumber(script, "NEW_DEAL_BUTTON"));
+}
+
+// The solver's help on the page: its commands, the buttons of its finish,
+// the records' sizes it copies for the worker, and the commands of the
+// page's solver buttons (data-solver).
+TEST(PageNumbers, theSolversCommandsButtonsAndRecordsAreTheGames)
+{
+    const std::string script = pageFile("solverClient.js");
+    const std::map<std::string, int> commands = {
+        {"hint", COMMAND_HINT},
+        {"finish", COMMAND_FINISH},
+        {"undoSteps", COMMAND_UNDO_STEPS},
+        {"winnability", COMMAND_WINNABILITY},
+    };
+    EXPECT_EQ(commands, scriptTable(script, "COMMAND"));
+    EXPECT_EQ((std::map<std::string, int>{{"L", BUTTON_L}, {"R", BUTTON_R}, {"Y", BUTTON_Y}}),
+              scriptTable(script, "BUTTON"));
+    EXPECT_EQ((int)sizeof(Table), scriptNumber(script, "TABLE_BYTES"));
+    EXPECT_EQ((int)sizeof(Cursor), scriptNumber(script, "CURSOR_BYTES"));
+    const std::string html = pageFile("index.html");
+    std::map<std::string, std::string> solverButtons;
+    const std::regex tag("<button[^>]*\\bid=\"([^\"]*)\"[^>]*\\bdata-solver=\"([^\"]*)\"");
+    for (std::sregex_iterator at(html.begin(), html.end(), tag), end; at != end; ++at)
+        solverButtons[(*at)[1]] = (*at)[2];
+    const std::map<std::string, std::string> expected = {
+        {"hint", std::to_string(COMMAND_HINT)},
+        {"finish", std::to_string(COMMAND_FINISH)},
+        {"can-win", std::to_string(COMMAND_WINNABILITY)},
+        {"undo-back", "undo-back"},
+        {"winnable-deals", "winnable"},
+        {"auto-finish", "auto-finish"},
+    };
+    EXPECT_EQ(expected, solverButtons);
 }
 
 // The reading itself, on text of its own: a drift it must see.

@@ -43,7 +43,7 @@ TEST(SolveCommand, TellsTheVerdictAndTheLineInWords)
         << lines[0];
     const size_t moves = std::stoul(m[1]);
     ASSERT_EQ(moves + 1, lines.size());
-    const std::regex move(R"( *\d+\. (turn the deck|the (ace|\d+|jack|queen|king) of (hearts|diamonds|spades|clubs).*))");
+    const std::regex move(R"( *\d+\. (turn the deck|the (A|\d+|J|Q|K)(♥|♦|♠|♣).*))");
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_TRUE(std::regex_match(lines[i], move)) << lines[i];
     EXPECT_NE(std::string::npos, lines.back().find(" up")) << "the last move sends the last card up";

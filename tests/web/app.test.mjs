@@ -311,14 +311,16 @@ const EXTRAS = [
   ['the bad-deal notice', (page) => page.evaluate(() => { location.hash = '#deal=abc'; }), 'deal-notice', []],
 ];
 
-// Where everything the page shows lies: the table, every button shown, the
-// banner and the notice when shown.
+// Where everything the page shows lies: the table, every button shown (but
+// the solver's, in the list of keys, which folds away with it), the banner
+// and the notice when shown.
 function layoutNow() {
   const rect = (e) => e.getBoundingClientRect().toJSON();
   const shown = (e) => e.checkVisibility({ visibilityProperty: true });
   return {
     canvas: rect(document.getElementById('canvas')),
-    buttons: [...document.querySelectorAll('button')].filter(shown).map((b) => ({ id: b.id, ...rect(b) })),
+    buttons: [...document.querySelectorAll('button')].filter((b) => shown(b) && !b.closest('#keys'))
+      .map((b) => ({ id: b.id, ...rect(b) })),
     extras: ['won', 'deal-notice'].map((id) => document.getElementById(id)).filter(shown)
       .map((e) => ({ id: e.id, ...rect(e) })),
     scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],

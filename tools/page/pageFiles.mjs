@@ -16,10 +16,19 @@ export const PAGE_FILES = {
   'icon-512.png': 'image/png',
   'icon-maskable-512.png': 'image/png',
   'favicon.png': 'image/png',
+  // the solver, fetched the first time it is asked for
+  'solverClient.js': 'text/javascript; charset=utf-8',
+  'solverWorker.js': 'text/javascript; charset=utf-8',
+  'klondike-solver.js': 'text/javascript; charset=utf-8',
+  'klondike-solver.wasm': 'application/wasm',
 };
+
+// What the page fetches only when the player first asks for it: the offline
+// worker keeps each once it has been fetched, not at its install.
+export const LAZY_FILES = ['solverClient.js', 'solverWorker.js', 'klondike-solver.js', 'klondike-solver.wasm'];
 
 // The offline worker's own script: the browser must always ask for it anew.
 export const WORKER = 'sw.js';
 
 // What the worker keeps: every file but itself.
-export const KEPT_FILES = Object.keys(PAGE_FILES).filter((name) => name !== WORKER);
+export const KEPT_FILES = Object.keys(PAGE_FILES).filter((name) => name !== WORKER && !LAZY_FILES.includes(name));

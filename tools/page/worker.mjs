@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { KEPT_FILES, WORKER } from './pageFiles.mjs';
+import { KEPT_FILES, LAZY_FILES, WORKER } from './pageFiles.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dir = process.argv[2];
@@ -16,12 +16,12 @@ if (!dir) {
   process.exit(2);
 }
 const digest = crypto.createHash('sha256');
-for (const name of KEPT_FILES) {
+for (const name of [...KEPT_FILES, ...LAZY_FILES]) {
   const content = fs.readFileSync(path.join(dir, name));
   digest.update(`${name}\0${content.length}\0`);
   digest.update(content);
 }
-const build = { version: digest.digest('hex').slice(0, 16), files: KEPT_FILES };
+const build = { version: digest.digest('hex').slice(0, 16), files: KEPT_FILES, lazy: LAZY_FILES };
 const script = `const BUILD = ${JSON.stringify(build)};\n${fs.readFileSync(path.join(here, '../../page', WORKER), 'utf8')}`;
 const out = path.join(dir, WORKER);
 fs.writeFileSync(out, script);

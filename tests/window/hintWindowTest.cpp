@@ -1,0 +1,110 @@
+// The hint in the real program's window: H on deal 26 tells the move on
+// standard error, in the words this process gives for the same key, and the
+// window shows the cursor where this process puts it. With winnable deals
+// only, the run command's random first deal moves on to the next number the
+// solver proves won, named in the title.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "desktop.h"
+#include "input.h"
+#include "realWindow.h"
+#include "rules.h"
+#include "session.h"
+#include "shell.h"
+#include "solver.h"
+#include "testSupport.h"
+#include "windowScreen.h"
+
+namespace {
+
+std::string toldHere;
+void recordLine(const char *line) { toldHere = line; }
+
+// Waits up to the time given for the game's standard error to hold a line
+// that begins so; returns the line, or what the file holds.
+std::string lineOnStandardError(const Game &game, const std::string &start, int ms)
+{
+    std::string text;
+    for (long long deadline = nowMs() + ms; nowMs() < deadline; usleep(100000)) {
+        text = readFile(game.err);
+        const size_t at = text.find(start);
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+            return text.substr(at, text.find('\n', at) - at);
+    }
+    return text;
+}
+
+class HintWindow : public WindowFixture {};
+
+TEST_F(HintWindow, hKeyTellsTheMoveAndPutsTheCursorOnItsCard)
+{
+    Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
+    {
+        StdoutCapture quiet;
+        std::memset(&buttons, 0, sizeof buttons);
+        askForDeal(26);
+        startNewGame();
+        settleSession();
+    }
+    const Cursor dealt = cursor;
+    static const SessionHost recording = {0, recordLine, 0, 0};
+    sessionAttach(&recording);
+    {
+        StdoutCapture quiet;
+        pushAndDrain({keyEvent(SDL_KEYDOWN, SDLK_h), keyEvent(SDL_KEYUP, SDLK_h)});
+    }
+    desktopAttach();
+    ASSERT_EQ(0, toldHere.compare(0, 6, "Hint: ")) << toldHere;
+    EXPECT_NE(0, std::memcmp(&dealt, &cursor, sizeof cursor)) << "deal 26's first move is not under the cursor";
+
+    window.xdotool("key h");
+    EXPECT_EQ(toldHere, lineOnStandardError(game, "Hint: ", 15000));
+    std::string where;
+    const Frame frame = window.waitFor(savedShot("deal-26-hint"), expectedScreen(), 10000);
+    ASSERT_EQ(frame.problem, "");
+    EXPECT_EQ(differences(frame, expectedScreen(), &where), 0) << "after H the window differs first at " << where;
+    window.xdotool("key Escape");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
+// The window's title as the X server has it, waiting up to the time given
+// for it to be the one expected.
+std::string titleOf(const GameWindow &window, const std::string &expected, int ms)
+{
+    std::string title;
+    for (long long deadline = nowMs() + ms; nowMs() < deadline; usleep(100000)) {
+        const std::string line =
+            capture("LC_ALL=C.UTF-8 DISPLAY=" + window.display + " xprop -id " + window.id + " _NET_WM_NAME 2>/dev/null");
+        const size_t open = line.find('"');
+        const size_t close = line.rfind('"');
+        title = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : line;
+        if (title == expected)
+            break;
+    }
+    return title;
+}
+
+TEST_F(HintWindow, winnableDealsOnlyMoveTheFirstDealOnToOneProvedWon)
+{
+    // deal 10 is not won within the positions a winnable deal is given
+    const uint32_t picked = winnableDealFrom(10);
+    ASSERT_NE(10u, picked);
+    Game game(temp, x->display, {{"KLONDIKE_WINNABLE", "1"}, {"KLONDIKE_RANDOM_DEAL", "10"}},
+              desktopCommand());
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
+    const std::string expected = "Klondike \xe2\x80\x94 deal " + std::to_string(picked);
+    EXPECT_EQ(expected, titleOf(window, expected, 15000)) << game.describe();
+    window.xdotool("key Escape");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
+} // namespace
