@@ -179,7 +179,7 @@ TEST_F(PlayerHelp, SayALostGameAndUndoBackToOneThatCanBeWon)
             made = playUntilLost(deal);
     ASSERT_GT(made, 0) << "no game was made lost";
     const Table lost = table;
-    const uint16_t undoable = undoableSteps();
+    const uint16_t undoable = undoableMoves();
     ASSERT_EQ(made, undoable);
 
     told.clear();
@@ -188,7 +188,7 @@ TEST_F(PlayerHelp, SayALostGameAndUndoBackToOneThatCanBeWon)
     EXPECT_TRUE(sameLayout(lost, table)) << "the hint of a lost game moved no card";
 
     typeKey(SDLK_h, KMOD_LSHIFT);
-    EXPECT_EQ(undoable - 1, undoableSteps());
+    EXPECT_EQ(undoable - 1, undoableMoves());
     EXPECT_EQ(1, redoableSteps());
     EXPECT_TRUE(sameLayout(undoableStep(0)->after.table, table));
     told.clear();
@@ -196,10 +196,10 @@ TEST_F(PlayerHelp, SayALostGameAndUndoBackToOneThatCanBeWon)
     EXPECT_TRUE(startsWith(lastTold(), "Hint: ")) << lastTold();
 
     // from a game that can be won there is nothing to undo
-    const uint16_t before = undoableSteps();
+    const uint16_t before = undoableMoves();
     typeKey(SDLK_h, KMOD_LSHIFT);
     EXPECT_EQ("This game can still be won: nothing to undo", lastTold());
-    EXPECT_EQ(before, undoableSteps());
+    EXPECT_EQ(before, undoableMoves());
 }
 
 // The count of steps back through a longer history: the steps after the
@@ -215,11 +215,11 @@ TEST_F(PlayerHelp, CountTheStepsBackThroughALongHistory)
     // of cards in the end, but each turn is a step
     for (int i = 0; i < 3 && table.deckCount > 1; ++i)
         playPresses({SOLVER_PRESS_L});
-    const int after = (int)undoableSteps() - made;
+    const int after = (int)undoableMoves() - made;
     ASSERT_GT(after, 0);
     EXPECT_EQ(after + 1, stepsBackToWinnable(budget));
     typeKey(SDLK_h, KMOD_LSHIFT);
-    EXPECT_EQ(made - 1, undoableSteps());
+    EXPECT_EQ(made - 1, undoableMoves());
 }
 
 // Play the won line until every card is face up, then F: every card goes up

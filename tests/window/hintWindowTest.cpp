@@ -97,8 +97,7 @@ TEST_F(HintWindow, winnableDealsOnlyMoveTheFirstDealOnToOneProvedWon)
     // deal 10 is not won within the positions a winnable deal is given
     const uint32_t picked = winnableDealFrom(10);
     ASSERT_NE(10u, picked);
-    Game game(temp, x->display, {{"KLONDIKE_WINNABLE", "1"}, {"KLONDIKE_RANDOM_DEAL", "10"}},
-              desktopCommand());
+    Game game(temp, x->display, {{"KLONDIKE_RANDOM_DEAL", "10"}}, desktopCommand({"--winnable"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
     const std::string expected = "Klondike \xe2\x80\x94 deal " + std::to_string(picked);

@@ -98,9 +98,11 @@ TEST_F(StatusWindow, aWonGameIsShownInFullScreen)
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
     const std::string shot = savedShot("won-full-screen");
-    Frame frame = waitForPanel(window, shot, "Deal 26   Moves 0", true, 10000, true);
+    // the kept game given back, every card face up: its one line is the
+    // finish offered, told until the next step
+    Frame frame = waitForPanel(window, shot, "Every card is face up", true, 10000, true);
     ASSERT_EQ(frame.problem, "");
-    ASSERT_EQ(frame.panel.at(0).substr(0, 17), "Deal 26   Moves 0") << "the kept game is not given back";
+    ASSERT_EQ(frame.panel.at(0).substr(0, 21), "Every card is face up") << "the kept game is not given back";
     window.xdotool("key r");
     frame = waitForPanel(window, shot, "Won! 1 move, 0:0", true, 10000, true);
     ASSERT_EQ(frame.panel.size(), 1u) << frame.panelText();
