@@ -65,7 +65,8 @@ struct Search {
     uint32_t positions;    /* looked at so far, both searches together */
     uint32_t maxPositions; /* 0: no limit */
     uint8_t outOfMemory;
-    uint8_t narrow;       /* the first, narrow search: only the moves that most often win */
+    uint8_t narrow;       /* the first, narrow searches: only the moves that most often win */
+    uint8_t downs;        /* a narrow search that brings cards down as well */
 };
 
 /* Eight bytes at a time: the key's buffer is zeroed past its end. */
@@ -410,7 +411,7 @@ void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *cou
             if (fitsColumn(p, card, 1, to))
                 addStep(s, count, SOLVER_WASTE_TO_COLUMN, 0, 0, to, waste, 50);
     }
-    if (!s->narrow)
+    if (!s->narrow || s->downs)
         addTakeDowns(s, p, count);
     /* best first; equals keep the order they were listed in */
     for (uint32_t i = first + 1; i < *count; ++i) {
@@ -617,20 +618,24 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
     for (int d = 0; d < root.deckCount; ++d)
         s.rootIndex[root.deck[d]] = (uint8_t)d;
     /* First the narrow search, with a third of the time and of the
-       positions: it finds most wins at once. Only the whole search can prove
-       a game lost. */
-    s.narrow = 1;
-    s.milliseconds = budget.milliseconds ? (budget.milliseconds + 2) / 3 : 0;
-    s.maxPositions = budget.positions ? (budget.positions + 2) / 3 : 0;
-    result->verdict = run(&s, &root, line, maxLine, result);
-    if (result->verdict != SOLVER_WON) {
-        const uint32_t narrowPeak = peakBytes(&s);
-        forget(&s);
-        s.narrow = 0;
-        s.milliseconds = budget.milliseconds;
-        s.maxPositions = budget.positions;
+       positions: it finds most wins at once. Then the same with cards
+       brought down, up to half of them, for the wins that need those. Only
+       the whole search can prove a game lost. */
+    const uint32_t part[3][2] = {{1, 3}, {1, 2}, {1, 1}};
+    for (int phase = 0; phase < 3; ++phase) {
+        if (phase > 0) {
+            if (result->verdict == SOLVER_WON)
+                break;
+            if (peakBytes(&s) > result->peakBytes)
+                result->peakBytes = peakBytes(&s);
+            forget(&s);
+        }
+        s.narrow = phase < 2;
+        s.downs = phase == 1;
+        const uint32_t n = part[phase][0], d = part[phase][1];
+        s.milliseconds = budget.milliseconds ? (uint32_t)(((uint64_t)budget.milliseconds * n + d - 1) / d) : 0;
+        s.maxPositions = budget.positions ? (uint32_t)(((uint64_t)budget.positions * n + d - 1) / d) : 0;
         result->verdict = run(&s, &root, line, maxLine, result);
-        result->peakBytes = narrowPeak;
     }
     if (peakBytes(&s) > result->peakBytes)
         result->peakBytes = peakBytes(&s);
