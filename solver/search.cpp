@@ -22,10 +22,16 @@ namespace {
    for the deck turned over (nothing shown), or STAY for no turning. */
 enum { STAY = -2 };
 
+/* A card brought down is made one step with the move that needs it there
+   (see addTakeDowns): then.kind is NOTHING for a step of one move. */
+enum { NOTHING = 255 };
+
 struct Step {
     SolverMove move;
     int8_t waste;
     uint8_t score;
+    SolverMove then;
+    int8_t thenWaste;
 };
 
 struct Frame {
@@ -59,7 +65,8 @@ struct Search {
     uint32_t positions;    /* looked at so far, both searches together */
     uint32_t maxPositions; /* 0: no limit */
     uint8_t outOfMemory;
-    uint8_t narrow;       /* the first, narrow search: only the moves that most often win */
+    uint8_t narrow;       /* the first, narrow searches: only the moves that most often win */
+    uint8_t downs;        /* a narrow search that brings cards down as well */
 };
 
 /* Eight bytes at a time: the key's buffer is zeroed past its end. */
@@ -159,11 +166,25 @@ void addStep(Search *s, uint32_t *count, uint8_t kind, int from, int row, int to
     step->move.to = (int8_t)to;
     step->waste = (int8_t)waste;
     step->score = (uint8_t)score;
+    step->then.kind = NOTHING;
 }
 
 uint8_t fitsUp(const SolverPosition *p, uint8_t card)
 {
     return cardRank(card) == p->height[cardSuit(card)];
+}
+
+/* The row of column c's run (from row `start` up) that may be dropped on
+   column `to`, or -1. Within a run the ranks fall by one, so only the row
+   of the rank that column wants can fit. */
+int rowFitting(const SolverPosition *p, int c, int start, int to)
+{
+    const int n = p->columnCount[c];
+    const int m = p->columnCount[to];
+    const int r = m == 0 ? start : start + cardRank(p->columns[c][start]) - cardRank(p->columns[to][m - 1]) + 1;
+    if (r < start || r >= n)
+        return -1;
+    return fitsColumn(p, p->columns[c][r], n - r, to) ? r : -1;
 }
 
 /* A send from column c, and the same send with each waste card that the
@@ -224,11 +245,139 @@ uint8_t addSafeSend(Search *s, const SolverPosition *p, uint32_t first, uint32_t
     return 0;
 }
 
+/* A column's top card (suit, rank r) that fits and that no card still on
+   the table can ever be laid on, directly or through others: every card of
+   rank r - 2 and below is up, and so are the cards of rank r - 1 of the
+   other colour and of its own suit. Only a card brought down from a
+   foundation could then be laid on it or on anything laid on it, and every
+   such card goes back up with the first send of any line, the auto-play
+   taking the lowest first; this card follows them. */
+uint8_t sureUp(const SolverPosition *p, uint8_t card)
+{
+    const int suit = cardSuit(card), rank = cardRank(card);
+    if (p->height[suit] != rank)
+        return 0;
+    for (int other = 0; other < 4; ++other) {
+        const int needed = (other + 1) / 3 != cardColour(card) ? rank : rank - 1;
+        if (other != suit && p->height[other] < needed)
+            return 0;
+    }
+    return 1;
+}
+
+/* The whole search's one sure step: such a card sent up now, the deck
+   turned over so that the auto-play takes column tops only, loses no win
+   (whatever a line does with it until its first send, the line does as
+   well without it), so long as every card that the auto-play then takes is
+   such a card in its turn. That send is then the only step tried. */
+uint8_t addSureSend(Search *s, const SolverPosition *p, uint32_t *count)
+{
+    for (int c = 0; c < 7; ++c) {
+        const int n = p->columnCount[c];
+        if (n == 0 || !sureUp(p, p->columns[c][n - 1]))
+            continue;
+        /* the auto-play's cards, each taken once it is sure */
+        SolverPosition after = *p;
+        after.waste = -1;
+        after.height[cardSuit(after.columns[c][n - 1])] += 1;
+        after.columnCount[c] -= 1;
+        if (after.faceDown[c] > 0 && after.faceDown[c] == after.columnCount[c])
+            after.faceDown[c] -= 1;
+        uint8_t moved = 1, sure = 1;
+        while (moved && sure) {
+            moved = 0;
+            for (int d = 0; d < 7; ++d) {
+                const int m = after.columnCount[d];
+                if (m == 0)
+                    continue;
+                const uint8_t top = after.columns[d][m - 1];
+                if (cardRank(top) != after.height[cardSuit(top)])
+                    continue;
+                if (!sureUp(&after, top)) {
+                    sure = 0;
+                    continue;
+                }
+                after.height[cardSuit(top)] += 1;
+                after.columnCount[d] -= 1;
+                if (after.faceDown[d] > 0 && after.faceDown[d] == after.columnCount[d])
+                    after.faceDown[d] -= 1;
+                moved = 1;
+            }
+        }
+        if (!sure)
+            continue;
+        const uint8_t wasteStays = p->waste < 0 || !fitsUp(&after, p->deck[p->waste]);
+        addStep(s, count, SOLVER_COLUMN_UP, c, 0, 0, wasteStays ? STAY : -1, 100);
+        return 1;
+    }
+    return 0;
+}
+
+/* A card brought down onto a column is followed at once by a card laid on
+   it (the waste card or a run) or by another card brought down (anywhere).
+   Any winning line can be put in that order, so only those pairs are tried,
+   as one step. Another move next to it in a line does not touch the card,
+   so it can be made before the card comes down; a send takes the card
+   straight back up, as if it had never come down (the send ends the same);
+   a run lifted with the card on top can be moved first and the card brought
+   down onto it there, and the card moved on its own could have come down
+   there at once. Each change moves a card brought down later in the line or
+   shortens the line, so the reordering ends. An ace brought down is never
+   needed: nothing can be laid on it. */
+void addThen(Search *s, uint32_t *count, int suit, int to, uint8_t kind, int from, int row, int onto, int waste,
+             int score)
+{
+    const uint32_t at = *count;
+    addStep(s, count, SOLVER_FOUNDATION_DOWN, suit, 0, to, STAY, score);
+    if (*count == at)
+        return;
+    Step *step = &s->steps[at];
+    step->then.kind = kind;
+    step->then.from = (int8_t)from;
+    step->then.row = (int8_t)row;
+    step->then.to = (int8_t)onto;
+    step->thenWaste = (int8_t)waste;
+}
+
+void addTakeDowns(Search *s, const SolverPosition *p, uint32_t *count)
+{
+    for (int suit = 0; suit < 4; ++suit) {
+        if (p->height[suit] <= 1)
+            continue;
+        const uint8_t card = (uint8_t)(suit * 13 + p->height[suit] - 1);
+        for (int at = 0; at < 7; ++at) {
+            if (!fitsColumn(p, card, 1, at))
+                continue;
+            SolverPosition down = *p;
+            SolverMove move = {SOLVER_FOUNDATION_DOWN, (int8_t)suit, 0, (int8_t)at};
+            solverApplyMove(&down, &move);
+            for (int q = 0; q < down.deckCount; ++q)
+                if (fitsColumn(&down, down.deck[q], 1, at))
+                    addThen(s, count, suit, at, SOLVER_WASTE_TO_COLUMN, 0, 0, at, q == down.waste ? STAY : q, 15);
+            for (int c = 0; c < 7; ++c) {
+                if (c == at || down.columnCount[c] == 0)
+                    continue;
+                const int r = rowFitting(&down, c, solverRunStart(&down, c), at);
+                if (r >= 0)
+                    addThen(s, count, suit, at, SOLVER_RUN, c, r, at, STAY, r == down.faceDown[c] && r > 0 ? 20 : 15);
+            }
+            for (int other = 0; other < 4; ++other) {
+                if (down.height[other] <= 1)
+                    continue;
+                const uint8_t next = (uint8_t)(other * 13 + down.height[other] - 1);
+                for (int to = 0; to < 7; ++to)
+                    if (fitsColumn(&down, next, 1, to))
+                        addThen(s, count, suit, at, SOLVER_FOUNDATION_DOWN, other, 0, to, STAY, 10);
+            }
+        }
+    }
+}
+
 /* Every step from the position onto the step stack, best first. */
 void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *count)
 {
     *count = first;
-    if (s->narrow && addSafeSend(s, p, first, count))
+    if (s->narrow ? addSafeSend(s, p, first, count) : addSureSend(s, p, count))
         return;
     for (int c = 0; c < 7; ++c) {
         const int n = p->columnCount[c];
@@ -239,22 +388,18 @@ void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *cou
         for (int to = 0; to < 7; ++to) {
             if (to == c)
                 continue;
-            for (int r = start; r < n; ++r) {
-                if (!fitsColumn(p, p->columns[c][r], n - r, to))
-                    continue;
-                /* a whole column onto an empty one is the same position */
-                if (r == 0 && p->columnCount[to] == 0)
-                    break;
-                int score = 30;
-                if (r > 0 && r == p->faceDown[c])
-                    score = 80 + p->faceDown[c];
-                else if (r == 0)
-                    score = 60;
-                else if (s->narrow && !fitsUp(p, p->columns[c][r - 1]))
-                    break;
-                addStep(s, count, SOLVER_RUN, c, r, to, STAY, score);
-                break;
-            }
+            const int r = rowFitting(p, c, start, to);
+            /* a whole column onto an empty one is the same position */
+            if (r < 0 || (r == 0 && p->columnCount[to] == 0))
+                continue;
+            int score = 30;
+            if (r > 0 && r == p->faceDown[c])
+                score = 80 + p->faceDown[c];
+            else if (r == 0)
+                score = 60;
+            else if (s->narrow && !fitsUp(p, p->columns[c][r - 1]))
+                continue;
+            addStep(s, count, SOLVER_RUN, c, r, to, STAY, score);
         }
     }
     for (int q = 0; q < p->deckCount; ++q) {
@@ -266,14 +411,8 @@ void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *cou
             if (fitsColumn(p, card, 1, to))
                 addStep(s, count, SOLVER_WASTE_TO_COLUMN, 0, 0, to, waste, 50);
     }
-    for (int suit = 0; suit < 4 && !s->narrow; ++suit) {
-        if (p->height[suit] == 0)
-            continue;
-        const uint8_t card = (uint8_t)(suit * 13 + p->height[suit] - 1);
-        for (int to = 0; to < 7; ++to)
-            if (fitsColumn(p, card, 1, to))
-                addStep(s, count, SOLVER_FOUNDATION_DOWN, suit, 0, to, STAY, 10);
-    }
+    if (!s->narrow || s->downs)
+        addTakeDowns(s, p, count);
     /* best first; equals keep the order they were listed in */
     for (uint32_t i = first + 1; i < *count; ++i) {
         const Step step = s->steps[i];
@@ -291,6 +430,11 @@ void makeStep(SolverPosition *p, const Step *step)
     if (step->waste != STAY)
         p->waste = step->waste;
     solverApplyMove(p, &step->move);
+    if (step->then.kind != NOTHING) {
+        if (step->thenWaste != STAY)
+            p->waste = step->thenWaste;
+        solverApplyMove(p, &step->then);
+    }
 }
 
 /* The turns of the deck from one waste place to another. */
@@ -300,26 +444,40 @@ uint32_t turnsBetween(const SolverPosition *p, int from, int to)
     return (uint32_t)(((to + 1) - (from + 1) + cycle) % cycle);
 }
 
+/* A move of a line, after the turns of the deck that bring the waste to
+   `waste`. */
+void writeMove(const SolverPosition *p, const SolverMove *move, int waste, SolverMove *line, uint32_t maxLine,
+               uint32_t *length, uint8_t *complete)
+{
+    const uint32_t turns = waste == STAY ? 0 : turnsBetween(p, p->waste, waste);
+    for (uint32_t t = 0; t <= turns; ++t) {
+        if (*length >= maxLine) {
+            *complete = 0;
+            return;
+        }
+        if (t < turns) {
+            SolverMove turn = {SOLVER_TURN, 0, 0, 0};
+            line[(*length)++] = turn;
+        } else {
+            line[(*length)++] = *move;
+        }
+    }
+}
+
 void writeLine(const Search *s, uint32_t depth, const Step *last, SolverMove *line, uint32_t maxLine,
                SolverResult *result)
 {
     uint32_t length = 0;
     uint8_t complete = 1;
     for (uint32_t d = 0; d <= depth; ++d) {
-        const SolverPosition *p = &s->frames[d].position;
+        SolverPosition p = s->frames[d].position;
         const Step *step = d < depth ? &s->steps[s->frames[d].firstStep + s->frames[d].nextStep - 1] : last;
-        const uint32_t turns = step->waste == STAY ? 0 : turnsBetween(p, p->waste, step->waste);
-        for (uint32_t t = 0; t <= turns; ++t) {
-            if (length >= maxLine) {
-                complete = 0;
-                break;
-            }
-            if (t < turns) {
-                SolverMove turn = {SOLVER_TURN, 0, 0, 0};
-                line[length++] = turn;
-            } else {
-                line[length++] = step->move;
-            }
+        writeMove(&p, &step->move, step->waste, line, maxLine, &length, &complete);
+        if (step->then.kind != NOTHING) {
+            if (step->waste != STAY)
+                p.waste = step->waste;
+            solverApplyMove(&p, &step->move);
+            writeMove(&p, &step->then, step->thenWaste, line, maxLine, &length, &complete);
         }
     }
     result->lineLength = length;
@@ -342,7 +500,7 @@ uint8_t setUp(Search *s, uint32_t bytes)
     if (!s->block)
         return 0;
     uint32_t slotCount = 1;
-    while ((uint64_t)slotCount * 2 * 8 <= bytes / 5)
+    while ((uint64_t)slotCount * 2 * 8 <= bytes / 4)
         slotCount *= 2;
     s->slots = (uint32_t *)s->block;
     s->slotMask = slotCount - 1;
@@ -460,20 +618,24 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
     for (int d = 0; d < root.deckCount; ++d)
         s.rootIndex[root.deck[d]] = (uint8_t)d;
     /* First the narrow search, with a third of the time and of the
-       positions: it finds most wins at once. Only the whole search can prove
-       a game lost. */
-    s.narrow = 1;
-    s.milliseconds = budget.milliseconds ? (budget.milliseconds + 2) / 3 : 0;
-    s.maxPositions = budget.positions ? (budget.positions + 2) / 3 : 0;
-    result->verdict = run(&s, &root, line, maxLine, result);
-    if (result->verdict != SOLVER_WON) {
-        const uint32_t narrowPeak = peakBytes(&s);
-        forget(&s);
-        s.narrow = 0;
-        s.milliseconds = budget.milliseconds;
-        s.maxPositions = budget.positions;
+       positions: it finds most wins at once. Then the same with cards
+       brought down, up to half of them, for the wins that need those. Only
+       the whole search can prove a game lost. */
+    const uint32_t part[3][2] = {{1, 3}, {1, 2}, {1, 1}};
+    for (int phase = 0; phase < 3; ++phase) {
+        if (phase > 0) {
+            if (result->verdict == SOLVER_WON)
+                break;
+            if (peakBytes(&s) > result->peakBytes)
+                result->peakBytes = peakBytes(&s);
+            forget(&s);
+        }
+        s.narrow = phase < 2;
+        s.downs = phase == 1;
+        const uint32_t n = part[phase][0], d = part[phase][1];
+        s.milliseconds = budget.milliseconds ? (uint32_t)(((uint64_t)budget.milliseconds * n + d - 1) / d) : 0;
+        s.maxPositions = budget.positions ? (uint32_t)(((uint64_t)budget.positions * n + d - 1) / d) : 0;
         result->verdict = run(&s, &root, line, maxLine, result);
-        result->peakBytes = narrowPeak;
     }
     if (peakBytes(&s) > result->peakBytes)
         result->peakBytes = peakBytes(&s);
