@@ -15,7 +15,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { startBrowser, openGame } from './browserPage.mjs';
-import { WordsPlayer } from './wordsPlayer.mjs';
+import { PageWordsPlayer } from './wordsPlayer.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const AXE = path.join(here, 'node_modules/axe-core/axe.min.js');
@@ -31,7 +31,7 @@ const WON_DEAL_TICKS = 10;
 async function openDeal() {
   const game = await openGame(browser, url, { context: { bypassCSP: true } });
   await game.page.evaluate((ticks) => { window.klondikeTicks = ticks; }, WON_DEAL_TICKS);
-  return { ...game, words: new WordsPlayer(game.page) };
+  return { ...game, words: new PageWordsPlayer(game.page) };
 }
 
 // What the accessibility tree holds: the table's name and description, and
