@@ -2,9 +2,9 @@
 // started by the run command with --speak and a known deal, speaks to the
 // stand-in speech service; the page's words player (tests/web/wordsPlayer.mjs,
 // run in node by spokenWordsPlayer.mjs) is handed only the lines the service
-// heard and answers only with keys, which xdotool presses in the window.
-// After each key the test waits for the line it brought. The game's own count
-// of games won, asked of the run command afterwards, has the win.
+// heard and answers only with keys, which xdotool presses in the window; it
+// waits for the line each key brings before it presses the next. The game's
+// own count of games won, asked of the run command afterwards, has the win.
 #include <gtest/gtest.h>
 
 #include <atomic>
