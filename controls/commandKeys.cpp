@@ -25,9 +25,11 @@ static uint8_t commandOf(const SDL_keysym &key, uint8_t ctrlKeys)
     }
     if (key.sym == SDLK_h)
         return shift ? COMMAND_UNDO_STEPS : COMMAND_HINT;
-    if (key.sym == SDLK_f)
+    /* (Shift+F and Shift+W are the page's settings of the finish and of
+       winnable deals) */
+    if (key.sym == SDLK_f && !shift)
         return COMMAND_FINISH;
-    if (key.sym == SDLK_w)
+    if (key.sym == SDLK_w && !shift)
         return COMMAND_WINNABILITY;
     if (key.sym == SDLK_u)
         return shift ? COMMAND_REDO : COMMAND_UNDO;

@@ -15,7 +15,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { startBrowser, openGame } from './browserPage.mjs';
-import { WordsPlayer } from './wordsPlayer.mjs';
+import { PageWordsPlayer } from './wordsPlayer.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const AXE = path.join(here, 'node_modules/axe-core/axe.min.js');
@@ -31,7 +31,7 @@ const WON_DEAL_TICKS = 10;
 async function openDeal() {
   const game = await openGame(browser, url, { context: { bypassCSP: true } });
   await game.page.evaluate((ticks) => { window.klondikeTicks = ticks; }, WON_DEAL_TICKS);
-  return { ...game, words: new WordsPlayer(game.page) };
+  return { ...game, words: new PageWordsPlayer(game.page) };
 }
 
 // What the accessibility tree holds: the table's name and description, and
@@ -138,11 +138,12 @@ test('every control is reached with Tab, shows its focus, and has a key of its o
   const saidBefore = (await words.region()).said;
 
   // the order of the page: the table, then every button shown and enabled
-  // and the list of keys (the solver's buttons stand in it)
+  // and the list of keys, as they stand (the solver's buttons at the head of
+  // the list of keys, after it)
   const expected = await page.evaluate(() => ['canvas',
-    ...[...document.querySelectorAll('#controls button, #extras button, #keys')]
+    ...[...document.querySelectorAll('#controls button, #keys, #extras button')]
       .filter((b) => !b.disabled && b.getClientRects().length > 0).map((b) => b.id)]);
-  for (const id of ['new-deal', 'peek', 'volume-down', 'volume-up', 'undo', 'redo', 'restart', 'copy-link'])
+  for (const id of ['new-deal', 'peek', 'volume-down', 'volume-up', 'undo', 'redo', 'restart', 'copy-link', 'keys', 'hint'])
     assert.ok(expected.includes(id), `${id} is among the controls`);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the table has the focus at first');
   const tour = [];

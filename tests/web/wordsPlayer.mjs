@@ -1,7 +1,10 @@
-// A player who does not see the table: it reads only the page's live region
-// (#table-words, as a screen reader hears it) and presses only keys. T reads
-// it the whole table, D the place under the cursor; it decides with the
-// simple rules of player.mjs, from the table its words describe.
+// A player who does not see the table: it hears only the words the game
+// says after each key and presses only keys. T reads it the whole table, D
+// the place under the cursor; it decides with the simple rules of
+// player.mjs, from the table its words describe. Where it hears them is
+// another's: the page's live region (PageWordsPlayer, below), or the
+// desktop's speech service (tests/window/spokenWordsPlayer.mjs). Keys are
+// named as the page names them ('ArrowDown', 't').
 import { chooseMove } from './player.mjs';
 
 const RANKS = ['ace', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten', 'jack', 'queen', 'king'];
@@ -67,30 +70,20 @@ function columnNamed(words) {
 }
 
 export class WordsPlayer {
-  constructor(page) {
-    this.page = page;
+  // press(key) presses the key and resolves with the line it brought, or
+  // rejects when none came.
+  constructor(press) {
+    this.press = press;
     this.heard = [];
   }
 
-  // What the live region says, and how many lines it has said.
-  region() {
-    return this.page.evaluate(() => {
-      const region = document.getElementById('table-words');
-      return { said: Number(region.getAttribute('data-said') || 0), text: region.textContent.trim() };
-    });
-  }
-
-  // A key pressed; resolves with the line it brought.
   async key(key) {
-    const before = (await this.region()).said;
-    await this.page.keyboard.press(key);
+    let text;
     try {
-      await this.page.waitForFunction((b) => Number(document.getElementById('table-words').getAttribute('data-said')) > b,
-        before, { timeout: 10000 });
+      text = await this.press(key);
     } catch (error) {
-      throw new Error(`${key} was answered with no words; the last heard: ${this.heard.slice(-5).join(' | ')}`);
+      throw new Error(`${key} was answered with no words (${error.message}); the last heard: ${this.heard.slice(-5).join(' | ')}`);
     }
-    const { text } = await this.region();
     this.heard.push(`${key}: ${text}`);
     return text;
   }
@@ -184,5 +177,28 @@ export class WordsPlayer {
         break;
     }
     return { last, moves };
+  }
+}
+
+// The page's player: it hears the polite live region (#table-words, as a
+// screen reader does), whose data-said counts the lines told.
+export class PageWordsPlayer extends WordsPlayer {
+  constructor(page) {
+    super(async (key) => {
+      const before = (await this.region()).said;
+      await page.keyboard.press(key);
+      await page.waitForFunction((b) => Number(document.getElementById('table-words').getAttribute('data-said')) > b,
+        before, { timeout: 10000 });
+      return (await this.region()).text;
+    });
+    this.page = page;
+  }
+
+  // What the live region says, and how many lines it has said.
+  region() {
+    return this.page.evaluate(() => {
+      const region = document.getElementById('table-words');
+      return { said: Number(region.getAttribute('data-said') || 0), text: region.textContent.trim() };
+    });
   }
 }

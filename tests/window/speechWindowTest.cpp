@@ -9,14 +9,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "fakeSpeechService.h"
 #include "realWindow.h"
 #include "rules.h"
 #include "session.h"
@@ -25,112 +22,6 @@
 #include "windowScreen.h"
 
 namespace {
-
-// The speech service's socket as a test double: every command answered
-// with success, each SPEAK's text kept.
-class FakeSpeechService {
-public:
-    explicit FakeSpeechService(const std::string &path) : path(path)
-    {
-        listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-        bound = listener >= 0 && bind(listener, (sockaddr *)&address, sizeof address) == 0 && listen(listener, 4) == 0;
-        if (bound)
-            server = std::thread([this] { serve(); });
-    }
-
-    ~FakeSpeechService()
-    {
-        stopping = true;
-        shutdown(listener, SHUT_RDWR);
-        if (connection >= 0)
-            shutdown(connection, SHUT_RDWR);
-        if (server.joinable())
-            server.join();
-        close(listener);
-        unlink(path.c_str());
-    }
-
-    std::vector<std::string> spoken()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        return messages;
-    }
-
-    std::vector<std::string> commands()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        return lines;
-    }
-
-    // Waits up to the time given for a line spoken after the first `after`
-    // that starts with the text; returns it, or "" when none came.
-    std::string waitFor(const std::string &start, size_t after, int ms)
-    {
-        for (long long deadline = nowMs() + ms; nowMs() < deadline; usleep(20000)) {
-            const std::vector<std::string> now = spoken();
-            for (size_t i = after; i < now.size(); ++i)
-                if (now[i].compare(0, start.size(), start) == 0)
-                    return now[i];
-        }
-        return "";
-    }
-
-    bool bound = false;
-
-private:
-    void answer(const char *text)
-    {
-        if (send(connection, text, std::strlen(text), MSG_NOSIGNAL) < 0) {
-        }
-    }
-
-    void serve()
-    {
-        connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            return;
-        std::string pending, text;
-        bool inText = false;
-        char buffer[4096];
-        while (!stopping) {
-            const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            pending.append(buffer, (size_t)n);
-            for (size_t end; (end = pending.find("\r\n")) != std::string::npos; pending.erase(0, end + 2)) {
-                const std::string line = pending.substr(0, end);
-                std::lock_guard<std::mutex> hold(lock);
-                if (inText && line == ".") {
-                    inText = false;
-                    messages.push_back(text);
-                    answer("225-1\r\n225 OK MESSAGE QUEUED\r\n");
-                } else if (inText) {
-                    text += (text.empty() ? "" : "\n") + (line.compare(0, 2, "..") == 0 ? line.substr(1) : line);
-                } else {
-                    lines.push_back(line);
-                    if (line == "SPEAK") {
-                        inText = true;
-                        text.clear();
-                        answer("230 OK RECEIVING DATA\r\n");
-                    } else {
-                        answer("200 OK\r\n");
-                    }
-                }
-            }
-        }
-    }
-
-    std::string path;
-    int listener = -1;
-    int connection = -1;
-    bool stopping = false;
-    std::thread server;
-    std::mutex lock;
-    std::vector<std::string> messages, lines;
-};
 
 // A game kept as won but for the queen and king of clubs, alone in columns 3
 // and 1, the cursor on the king: R over the queen wins it.
