@@ -99,6 +99,10 @@ uint8_t hostPrepare()
     desktopAttach();
     const char *winnable = getenv("KLONDIKE_WINNABLE");
     winnableOnly = winnable && strcmp(winnable, "1") == 0;
+    /* KLONDIKE_AUTO_FINISH=1 (--auto-finish): the finish starts by itself
+       once every card is face up */
+    const char *autoFinish = getenv("KLONDIKE_AUTO_FINISH");
+    finishByItself(autoFinish && strcmp(autoFinish, "1") == 0);
     /* the run command's random first deal is moved on as the clock's is */
     const char *random = getenv("KLONDIKE_RANDOM_DEAL");
     uint32_t number = 0;

@@ -18,6 +18,7 @@
 #include "input.h"
 #include "rules.h"
 #include "session.h"
+#include "shell.h"
 #include "solver.h"
 #include "solverReplay.h"
 #include "testSupport.h"
@@ -70,6 +71,7 @@ protected:
         showWinnability(0);
         checkWinnabilityApart(0);
         setWinnabilitySearch(0);
+        finishByItself(0);
         desktopAttach();
         std::memset(&buttons, 0, sizeof buttons);
     }
@@ -231,26 +233,32 @@ TEST_F(PlayerHelp, CountTheStepsBackThroughALongHistory)
 
 // Play the won line until every card is face up, then F: every card goes up
 // through the game's own presses. Before that, F says what is in the way.
-TEST_F(PlayerHelp, FinishSendsEveryCardUp)
+// The solver's line played from the game as it stands, up to the last card
+// turned face up.
+void playUntilEveryCardIsFaceUp()
 {
     static SolverMove line[8192];
-    dealThroughGame(wonDeal(5));
-    told.clear();
-    typeKey(SDLK_f);
-    EXPECT_TRUE(startsWith(lastTold(), "Finish: ")) << lastTold();
-    EXPECT_EQ(0, cardsUp());
-
     SolverResult result;
     solveGame(&table, budget, line, 8192, &result);
     ASSERT_EQ(SOLVER_WON, result.verdict);
-    uint32_t i = 0;
-    for (; i < result.lineLength && faceDown() > 0; ++i) {
+    for (uint32_t i = 0; i < result.lineLength && faceDown() > 0; ++i) {
         std::vector<uint8_t> presses;
         ASSERT_TRUE(pressesFor(&line[i], 1, &presses));
         playPresses(presses);
     }
     ASSERT_EQ(0, faceDown());
     ASSERT_LT(cardsUp(), 52);
+}
+
+TEST_F(PlayerHelp, FinishSendsEveryCardUp)
+{
+    dealThroughGame(wonDeal(5));
+    told.clear();
+    typeKey(SDLK_f);
+    EXPECT_TRUE(startsWith(lastTold(), "Finish: ")) << lastTold();
+    EXPECT_EQ(0, cardsUp());
+
+    playUntilEveryCardIsFaceUp();
     told.clear();
     settleSolverHelp();
     EXPECT_EQ("Every card is face up: F finishes", lastTold());
@@ -259,6 +267,29 @@ TEST_F(PlayerHelp, FinishSendsEveryCardUp)
     EXPECT_EQ(52, cardsUp());
     EXPECT_GE(undoableSteps(), steps + 1) << "each send is a step of its own";
     EXPECT_TRUE(gameWon());
+}
+
+// Set to finish by itself, the game waits while cards are face down; once
+// every card is face up, the desktop's wait starts the finish with no press
+// and the main loop plays it to the win.
+TEST_F(PlayerHelp, FinishByItselfStartsWithNoPress)
+{
+    finishByItself(1);
+    dealThroughGame(wonDeal(5));
+    EXPECT_EQ(0, settleSolverHelp());
+    EXPECT_FALSE(finishUnderWay());
+    playUntilEveryCardIsFaceUp();
+    SDL_Event event;
+    ASSERT_EQ(1, hostWaitEvent(&event));
+    EXPECT_EQ(SDL_NOEVENT, event.type);
+    EXPECT_TRUE(finishUnderWay());
+    {
+        StdoutCapture quiet;
+        handleEvent(&event);
+    }
+    EXPECT_EQ(52, cardsUp());
+    EXPECT_TRUE(gameWon());
+    EXPECT_FALSE(finishUnderWay());
 }
 
 // W shows the verdict at once and after each step, until W again.
