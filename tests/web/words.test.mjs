@@ -137,12 +137,13 @@ test('every control is reached with Tab, shows its focus, and has a key of its o
   assert.equal(await dealNumber(), '1001');
   const saidBefore = (await words.region()).said;
 
-  // the order of the page: the table, then every button shown and enabled,
-  // then the list of keys
+  // the order of the page: the table, then every button shown and enabled
+  // and the list of keys, as they come (the solver's buttons lie in the
+  // list, after its own focus)
   const expected = await page.evaluate(() => ['canvas',
-    ...[...document.querySelectorAll('#controls button, #extras button')]
-      .filter((b) => !b.disabled && b.getClientRects().length > 0).map((b) => b.id), 'keys']);
-  for (const id of ['new-deal', 'peek', 'volume-down', 'volume-up', 'undo', 'redo', 'restart', 'copy-link'])
+    ...[...document.querySelectorAll('#controls button, #extras button, #keys')]
+      .filter((b) => !b.disabled && b.getClientRects().length > 0).map((b) => b.id)]);
+  for (const id of ['new-deal', 'peek', 'volume-down', 'volume-up', 'undo', 'redo', 'restart', 'copy-link', 'keys'])
     assert.ok(expected.includes(id), `${id} is among the controls`);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the table has the focus at first');
   const tour = [];
@@ -159,7 +160,7 @@ test('every control is reached with Tab, shows its focus, and has a key of its o
   }
   assert.deepEqual(tour, expected, 'Tab goes through the controls in the order of the page');
   await page.keyboard.press('Shift+Tab');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', 'Shift+Tab goes back');
+  assert.equal(await page.evaluate(() => document.activeElement.id), expected[expected.length - 1], 'Shift+Tab goes back');
   assert.equal(await dealNumber(), '1001', 'Tab deals no new game');
   assert.equal((await words.region()).said, saidBefore, 'Tab is not the game\'s');
 
