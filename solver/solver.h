@@ -90,7 +90,9 @@ struct SolverResult {
    (its cards still lie at their source), so it makes no difference here; the
    cursor does not either, but the presses of a line start from it. The line
    (moves from the position to 52 cards up) goes into `line`, at most
-   `maxLine` moves. */
+   `maxLine` moves. It keeps nothing between calls: two may run at once on
+   two threads (the desktop's "can it still be won?" runs beside the game's
+   own). */
 void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32_t maxLine,
                SolverResult *result);
 
