@@ -99,6 +99,10 @@ uint8_t hostPrepare()
     desktopAttach();
     const char *winnable = getenv("KLONDIKE_WINNABLE");
     winnableOnly = winnable && strcmp(winnable, "1") == 0;
+    /* KLONDIKE_AUTO_FINISH=1 (--auto-finish): the finish starts by itself
+       once every card is face up */
+    const char *autoFinish = getenv("KLONDIKE_AUTO_FINISH");
+    finishByItself(autoFinish && strcmp(autoFinish, "1") == 0);
     /* the run command's random first deal is moved on as the clock's is */
     const char *random = getenv("KLONDIKE_RANDOM_DEAL");
     uint32_t number = 0;
@@ -151,6 +155,7 @@ void hostStart()
     startIdleWait(onSdl12Compat());
     attachWindowLayers();
     startSpeech();
+    checkWinnabilityApart(1);
 }
 
 /* The runtime shows the table again only when the game updates the screen:
@@ -204,6 +209,10 @@ uint8_t hostNextEvent(SDL_Event *event)
     return 1;
 }
 
+/* How often the wait looks whether "can it still be won?" has its verdict,
+   while a check runs. */
+static const int32_t CHECK_LOOK_MS = 10;
+
 /* Blocks until an event comes or a held direction's first delay is over;
    the window's clock is brought up to date meanwhile. The frame of the last
    event is shown by now: the game is kept here, after it, when it changed. */
@@ -218,14 +227,26 @@ int hostWaitEvent(SDL_Event *event)
         event->type = SDL_NOEVENT;
         return 1;
     }
+    startWinnabilityCheck();
     for (;;) {
         int32_t waitMs = -1;
         if (SDL_PollEvent(event) || paceDuePress(event, &waitMs))
             return 1;
+        /* a verdict told is a pass of the loop, as an event is */
+        if (collectWinnabilityCheck()) {
+            event->type = SDL_NOEVENT;
+            return 1;
+        }
         const int32_t tickMs = statusTickMs();
         const uint8_t ticks = tickMs >= 0 && (waitMs < 0 || tickMs < waitMs);
-        if (waitForEvent(event, ticks ? tickMs : waitMs))
+        int32_t timeoutMs = ticks ? tickMs : waitMs;
+        const uint8_t looks = winnabilityCheckRunning() && (timeoutMs < 0 || CHECK_LOOK_MS < timeoutMs);
+        if (looks)
+            timeoutMs = CHECK_LOOK_MS;
+        if (waitForEvent(event, timeoutMs))
             return 1;
+        if (looks)
+            continue;
         if (ticks)
             tickStatus();
         else if (waitMs < 0)

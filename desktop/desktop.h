@@ -103,6 +103,24 @@ void startIdleWait(uint8_t onCompat);
    takes it: returns 1. Returns 0 when the time is out, or on an error. */
 int waitForEvent(SDL_Event *event, int32_t timeoutMs);
 
+/* ---- "can it still be won?" apart (winnabilityThread.cpp) ---- */
+
+struct WinnabilityCheck;
+
+/* The check due (solver.h's takeWinnabilityCheck), started on its own
+   thread when none runs. */
+void startWinnabilityCheck();
+
+/* Whether a check runs. */
+uint8_t winnabilityCheckRunning();
+
+/* Once the check running is over: its verdict told and the next started;
+   returns 1. 0 while it runs, or when none does. */
+uint8_t collectWinnabilityCheck();
+
+/* The search a check makes (0: the solver's own); a test's stands in. */
+void setWinnabilitySearch(void (*search)(WinnabilityCheck *));
+
 /* ---- the words spoken (speech.cpp) ---- */
 
 /* With KLONDIKE_SPEAK=1, opens the speech service's socket (said once on

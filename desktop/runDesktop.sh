@@ -12,10 +12,11 @@
 # command with one line and status 2, before it starts anything; --help,
 # -h and --version print and end with 0.
 #
-# Options kept between starts: --winnable/--no-winnable and
-# --speak/--no-speak are written to ${XDG_CONFIG_HOME:-~/.config}/klondike/options
-# (an absolute XDG_CONFIG_HOME only, as the XDG rules say), read back at every
-# start, and handed to the game as KLONDIKE_WINNABLE=1 and KLONDIKE_SPEAK=1.
+# Options kept between starts: --winnable/--no-winnable, --speak/--no-speak
+# and --auto-finish/--no-auto-finish are written to
+# ${XDG_CONFIG_HOME:-~/.config}/klondike/options (an absolute XDG_CONFIG_HOME
+# only, as the XDG rules say), read back at every start, and handed to the
+# game as KLONDIKE_WINNABLE=1, KLONDIKE_SPEAK=1 and KLONDIKE_AUTO_FINISH=1.
 # The file is read as data: only its known lines are taken, never run.
 # --stats runs the game with KLONDIKE_STATS=1, which prints the statistics
 # and ends without a window.
@@ -125,6 +126,9 @@ Options:
   --no-winnable    deal any game (kept)
   --speak          say the table and its changes aloud (kept)
   --no-speak       stay silent (kept)
+  --auto-finish    once every card is face up, send them all up without F
+                   (kept)
+  --no-auto-finish leave the finish to F (kept)
   --stats          print the statistics and end
   -h, --help       print this help and end
   --version        print the version and end
@@ -159,7 +163,7 @@ Files:
   $(savedGamePath)
                    the game in progress, kept at every end and given back
   ${options:-(none: neither XDG_CONFIG_HOME nor HOME is an absolute path)}
-                   the kept options (--winnable, --speak)
+                   the kept options (--winnable, --speak, --auto-finish)
 
 Exit status: 0 when the game ends (or after --help, --version, --stats);
 1 without a display or when SDL cannot start; 2 for an option, deal number
@@ -190,23 +194,26 @@ refuse() {
     exit 2
 }
 
-# The kept options: only lines "winnable=on|off" and "speak=on|off" (spaces
-# around allowed) are taken; anything else is passed over. A file that is
-# not a plain file (a pipe would block) is not read, nor past 100 lines.
+# The kept options: only lines "winnable=on|off", "speak=on|off" and
+# "auto-finish=on|off" (spaces around allowed) are taken; anything else is
+# passed over. A file that is not a plain file (a pipe would block) is not
+# read, nor past 100 lines.
 winnable=0
 speak=0
+autoFinish=0
 readOptions() {
     local file="$1" line count=0 value
     [ -n "$file" ] && [ -f "$file" ] && [ -r "$file" ] || return 0
     while [ "$count" -lt 100 ] && IFS= read -r line; do
         count=$((count + 1))
         line="${line%$'\r'}"
-        if [[ "$line" =~ ^[[:space:]]*(winnable|speak)[[:space:]]*=[[:space:]]*(on|off)[[:space:]]*$ ]]; then
+        if [[ "$line" =~ ^[[:space:]]*(winnable|speak|auto-finish)[[:space:]]*=[[:space:]]*(on|off)[[:space:]]*$ ]]; then
             value=0
             [ "${BASH_REMATCH[2]}" = on ] && value=1
             case "${BASH_REMATCH[1]}" in
             winnable) winnable=$value ;;
             speak) speak=$value ;;
+            auto-finish) autoFinish=$value ;;
             esac
         fi
     done <"$file"
@@ -223,8 +230,8 @@ keepOptions() {
     fi
     local dir="${file%/*}" temporary="$file.new.$$"
     if ! { mkdir -p -- "$dir" &&
-        printf '# klondike-handheld: the options kept between starts (on or off)\nwinnable=%s\nspeak=%s\n' \
-            "$(onOff "$winnable")" "$(onOff "$speak")" >"$temporary" &&
+        printf '# klondike-handheld: the options kept between starts (on or off)\nwinnable=%s\nspeak=%s\nauto-finish=%s\n' \
+            "$(onOff "$winnable")" "$(onOff "$speak")" "$(onOff "$autoFinish")" >"$temporary" &&
         mv -f -- "$temporary" "$file"; } 2>/dev/null; then
         rm -f -- "$temporary" 2>/dev/null
         echo "klondike: the options cannot be kept in $file: they hold for this game only" >&2
@@ -242,6 +249,7 @@ version=0
 stats=0
 keptWinnable=""
 keptSpeak=""
+keptAutoFinish=""
 if [ "${1-}" = "--check-display" ]; then
     checkOnly=1
     shift
@@ -273,6 +281,8 @@ while [ "$#" -gt 0 ]; do
     --no-winnable) keptWinnable=0 ;;
     --speak) keptSpeak=1 ;;
     --no-speak) keptSpeak=0 ;;
+    --auto-finish) keptAutoFinish=1 ;;
+    --no-auto-finish) keptAutoFinish=0 ;;
     --stats) stats=1 ;;
     -h | --help) help=1 ;;
     --version) version=1 ;;
@@ -308,12 +318,14 @@ optionsFile="$(optionsPath)"
 readOptions "$optionsFile"
 [ -z "$keptWinnable" ] || winnable="$keptWinnable"
 [ -z "$keptSpeak" ] || speak="$keptSpeak"
-if [ -n "$keptWinnable$keptSpeak" ]; then
+[ -z "$keptAutoFinish" ] || autoFinish="$keptAutoFinish"
+if [ -n "$keptWinnable$keptSpeak$keptAutoFinish" ]; then
     keepOptions "$optionsFile"
 fi
-unset KLONDIKE_WINNABLE KLONDIKE_SPEAK KLONDIKE_STATS
+unset KLONDIKE_WINNABLE KLONDIKE_SPEAK KLONDIKE_AUTO_FINISH KLONDIKE_STATS
 if [ "$winnable" = 1 ]; then export KLONDIKE_WINNABLE=1; fi
 if [ "$speak" = 1 ]; then export KLONDIKE_SPEAK=1; fi
+if [ "$autoFinish" = 1 ]; then export KLONDIKE_AUTO_FINISH=1; fi
 if [ "$stats" = 1 ]; then
     # printed on standard output, no window opened: no display needed
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KLONDIKE_STATS=1 exec "$game"

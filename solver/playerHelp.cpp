@@ -18,6 +18,11 @@ namespace {
 
 uint8_t winnabilityShown = 0;
 
+/* Checks made apart, on the host's own thread: the game changed since the
+   last one was taken. */
+uint8_t checkApart = 0;
+uint8_t checkDue = 0;
+
 /* What settleSolverHelp last looked at. */
 Table seen;
 uint8_t seenAny = 0;
@@ -111,18 +116,29 @@ void undoToWinnable()
     runCommand(COMMAND_UNDO_STEPS, back);
 }
 
+void tellVerdict(uint8_t verdict)
+{
+    if (verdict == SOLVER_WON)
+        sessionTell("Can it still be won? Yes");
+    else if (verdict == SOLVER_LOST)
+        sessionTell("Can it still be won? No: this game can no longer be won");
+    else
+        sessionTell("Can it still be won? Not known: the solver ran out of time");
+}
+
+/* Told now, or left to the host's thread when it has one. */
 void tellWinnability()
 {
     if (allUp())
         return;
-    SolverHint h;
-    solverHint(&table, &cursor, budgetOf(SHOWN_MS), &h);
-    if (h.verdict == SOLVER_WON)
-        sessionTell("Can it still be won? Yes");
-    else if (h.verdict == SOLVER_LOST)
-        sessionTell("Can it still be won? No: this game can no longer be won");
-    else
-        sessionTell("Can it still be won? Not known: the solver ran out of time");
+    if (checkApart) {
+        checkDue = 1;
+        return;
+    }
+    WinnabilityCheck check;
+    check.table = table;
+    runWinnabilityCheck(&check);
+    tellVerdict(check.verdict);
 }
 
 } // namespace
@@ -130,6 +146,40 @@ void tellWinnability()
 void showWinnability(uint8_t shown)
 {
     winnabilityShown = shown;
+}
+
+void checkWinnabilityApart(uint8_t apart)
+{
+    checkApart = apart;
+    checkDue = 0;
+}
+
+uint8_t takeWinnabilityCheck(WinnabilityCheck *check)
+{
+    if (!checkDue || !winnabilityShown)
+        return 0;
+    checkDue = 0;
+    check->table = table;
+    check->verdict = SOLVER_UNKNOWN;
+    return 1;
+}
+
+void runWinnabilityCheck(WinnabilityCheck *check)
+{
+    /* a line of its own: the hint's is the game thread's */
+    SolverMove first[1];
+    SolverResult result;
+    check->table.holding = 0;
+    solveGame(&check->table, budgetOf(SHOWN_MS), first, 1, &result);
+    check->verdict = result.verdict;
+}
+
+void tellWinnabilityCheck(const WinnabilityCheck *check)
+{
+    /* a verdict on a game no longer there is dropped: the step that
+       changed it made the next check due */
+    if (winnabilityShown && !allUp() && sameLayout(check->table, table))
+        tellVerdict(check->verdict);
 }
 
 /* The table before the step undo would take back `back` steps from now. */

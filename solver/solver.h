@@ -90,7 +90,9 @@ struct SolverResult {
    (its cards still lie at their source), so it makes no difference here; the
    cursor does not either, but the presses of a line start from it. The line
    (moves from the position to 52 cards up) goes into `line`, at most
-   `maxLine` moves. */
+   `maxLine` moves. It keeps nothing between calls: two may run at once on
+   two threads (the desktop's "can it still be won?" runs beside the game's
+   own). */
 void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32_t maxLine,
                SolverResult *result);
 
@@ -188,5 +190,27 @@ uint8_t settleSolverHelp();
    whether the finish starts by itself. */
 void showWinnability(uint8_t shown);
 void finishByItself(uint8_t on);
+
+/* "Can it still be won?" away from the game's thread, so that no search
+   ever holds up the player's next press: a host that runs the checks on a
+   thread of its own turns this on, and the checks due are then left to it
+   (else each is made between events, at once). */
+struct WinnabilityCheck {
+    Table table;
+    uint8_t verdict;
+};
+void checkWinnabilityApart(uint8_t apart);
+
+/* Between events: 1 when a check is due (the game changed since the last
+   was taken, or W was pressed), the game as it stands copied into it. */
+uint8_t takeWinnabilityCheck(WinnabilityCheck *check);
+
+/* The check's search, within its budget of processor time. It reads the
+   check alone and no record: it may run on any thread. */
+void runWinnabilityCheck(WinnabilityCheck *check);
+
+/* Back between events: the verdict told, if the game still stands as the
+   check found it. */
+void tellWinnabilityCheck(const WinnabilityCheck *check);
 
 #endif

@@ -3,9 +3,9 @@
 # print the usage on standard output and end with 0 (no display needed),
 # --version prints the project's version, an unknown option or a second
 # game is refused in one line with status 2; and the kept options
-# (--winnable, --speak) are written to the options file, read back at the
-# next start and handed to the game as KLONDIKE_WINNABLE=1 and
-# KLONDIKE_SPEAK=1, the file read as data only. --stats runs the game with
+# (--winnable, --speak, --auto-finish) are written to the options file, read
+# back at the next start and handed to the game as KLONDIKE_WINNABLE=1,
+# KLONDIKE_SPEAK=1 and KLONDIKE_AUTO_FINISH=1, the file read as data only. --stats runs the game with
 # KLONDIKE_STATS=1 and no display.
 #
 #   bash tests/desktop/runCommandOptionsTest.sh SOURCE_DIR BUILD_DIR
@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 # Stands in for the game: tells what it was handed.
 cat >"$work/game" <<'GAME'
 #!/bin/sh
-echo "WINNABLE=${KLONDIKE_WINNABLE-} SPEAK=${KLONDIKE_SPEAK-} STATS=${KLONDIKE_STATS-} VIDEO=${SDL_VIDEODRIVER-} ARGS=$*"
+echo "WINNABLE=${KLONDIKE_WINNABLE-} SPEAK=${KLONDIKE_SPEAK-} FINISH=${KLONDIKE_AUTO_FINISH-} STATS=${KLONDIKE_STATS-} VIDEO=${SDL_VIDEODRIVER-} ARGS=$*"
 GAME
 chmod +x "$work/game"
 
@@ -38,7 +38,7 @@ run() {
         shift
     done
     shift
-    env -u DISPLAY -u WAYLAND_DISPLAY -u KLONDIKE_WINNABLE -u KLONDIKE_SPEAK -u KLONDIKE_STATS \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u KLONDIKE_WINNABLE -u KLONDIKE_SPEAK -u KLONDIKE_AUTO_FINISH -u KLONDIKE_STATS \
         HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy \
         "${settings[@]}" bash "$root/desktop/runDesktop.sh" "$@" >"$work/out" 2>"$work/err"
 }
@@ -65,7 +65,7 @@ for args in "--help" "-h" "$work/game --help" "-h $work/game" "$work/game --full
     ! grep -q '^WINNABLE=' "$work/out" || fail "$args: the game was started"
 done
 # the usage names every option, the keys of the window and where things are kept
-for word in --fullscreen --deal --new --winnable --no-winnable --speak --no-speak --stats --version \
+for word in --fullscreen --deal --new --winnable --no-winnable --speak --no-speak --auto-finish --no-auto-finish --stats --version \
     F11 Escape Return Tab Ctrl+R Ctrl+Z "$work/state/klondike/saved-game" "$work/config/klondike/options" \
     "Exit status"; do
     grep -qF -- "$word" "$work/out" || fail "the usage does not name $word"
@@ -103,18 +103,26 @@ expectGame() {
     [ "$(cat "$work/out")" = "$handed" ] || fail "$what: the game was handed '$(cat "$work/out")', not '$handed'"
 }
 options="$work/config/klondike/options"
-expectGame "no options kept" "WINNABLE= SPEAK= STATS= VIDEO= ARGS=" -- "$work/game"
+expectGame "no options kept" "WINNABLE= SPEAK= FINISH= STATS= VIDEO= ARGS=" -- "$work/game"
 [ ! -e "$options" ] || fail "an options file was written without a kept option"
-expectGame "--winnable" "WINNABLE=1 SPEAK= STATS= VIDEO= ARGS=" -- "$work/game" --winnable
-expectGame "--winnable kept" "WINNABLE=1 SPEAK= STATS= VIDEO= ARGS=" -- "$work/game"
-expectGame "--speak, --winnable kept" "WINNABLE=1 SPEAK=1 STATS= VIDEO= ARGS=" -- --speak "$work/game"
-expectGame "both kept" "WINNABLE=1 SPEAK=1 STATS= VIDEO= ARGS=" -- "$work/game"
+expectGame "--winnable" "WINNABLE=1 SPEAK= FINISH= STATS= VIDEO= ARGS=" -- "$work/game" --winnable
+expectGame "--winnable kept" "WINNABLE=1 SPEAK= FINISH= STATS= VIDEO= ARGS=" -- "$work/game"
+expectGame "--speak, --winnable kept" "WINNABLE=1 SPEAK=1 FINISH= STATS= VIDEO= ARGS=" -- --speak "$work/game"
+expectGame "both kept" "WINNABLE=1 SPEAK=1 FINISH= STATS= VIDEO= ARGS=" -- "$work/game"
 grep -qx 'winnable=on' "$options" && grep -qx 'speak=on' "$options" || fail "the options file holds: $(cat "$options")"
-expectGame "--no-winnable" "WINNABLE= SPEAK=1 STATS= VIDEO= ARGS=" -- "$work/game" --no-winnable
-expectGame "--no-winnable kept" "WINNABLE= SPEAK=1 STATS= VIDEO= ARGS=" -- "$work/game"
-expectGame "the last of two" "WINNABLE= SPEAK= STATS= VIDEO= ARGS=" -- "$work/game" --speak --no-speak
+expectGame "--no-winnable" "WINNABLE= SPEAK=1 FINISH= STATS= VIDEO= ARGS=" -- "$work/game" --no-winnable
+expectGame "--no-winnable kept" "WINNABLE= SPEAK=1 FINISH= STATS= VIDEO= ARGS=" -- "$work/game"
+expectGame "the last of two" "WINNABLE= SPEAK= FINISH= STATS= VIDEO= ARGS=" -- "$work/game" --speak --no-speak
+expectGame "--auto-finish" "WINNABLE= SPEAK= FINISH=1 STATS= VIDEO= ARGS=" -- --auto-finish "$work/game"
+expectGame "--auto-finish kept" "WINNABLE= SPEAK= FINISH=1 STATS= VIDEO= ARGS=" -- "$work/game"
+grep -qx 'auto-finish=on' "$options" || fail "the options file holds: $(cat "$options")"
+expectGame "--no-auto-finish" "WINNABLE= SPEAK= FINISH= STATS= VIDEO= ARGS=" -- "$work/game" --no-auto-finish
+expectGame "--no-auto-finish kept" "WINNABLE= SPEAK= FINISH= STATS= VIDEO= ARGS=" -- "$work/game"
+grep -qx 'auto-finish=off' "$options" || fail "the options file holds: $(cat "$options")"
 # a variable set outside is the command's to set, not the player's
-expectGame "KLONDIKE_WINNABLE set outside" "WINNABLE= SPEAK= STATS= VIDEO= ARGS=" KLONDIKE_WINNABLE=1 -- "$work/game"
+expectGame "KLONDIKE_WINNABLE set outside" "WINNABLE= SPEAK= FINISH= STATS= VIDEO= ARGS=" KLONDIKE_WINNABLE=1 -- "$work/game"
+expectGame "KLONDIKE_AUTO_FINISH set outside" "WINNABLE= SPEAK= FINISH= STATS= VIDEO= ARGS=" KLONDIKE_AUTO_FINISH=1 -- \
+    "$work/game"
 
 # the file is outside input: known lines only, nothing run; spaces, a CR
 # and comments allowed, anything else passed over
@@ -129,23 +137,25 @@ winnable=yes
 volume=on
 OPTIONS
 sed -i 's/\\r$/\r/' "$options"
-expectGame "a file of odd lines" "WINNABLE= SPEAK=1 STATS= VIDEO= ARGS=" -- "$work/game"
+expectGame "a file of odd lines" "WINNABLE= SPEAK=1 FINISH= STATS= VIDEO= ARGS=" -- "$work/game"
 [ ! -e "$work/ran" ] || fail "a line of the options file was run"
 printf 'winnable=on\n' >"$options"
-expectGame "a file of one line" "WINNABLE=1 SPEAK= STATS= VIDEO= ARGS=" -- "$work/game"
+expectGame "a file of one line" "WINNABLE=1 SPEAK= FINISH= STATS= VIDEO= ARGS=" -- "$work/game"
+printf ' auto-finish = on \n' >"$options"
+expectGame "a file of the finish alone" "WINNABLE= SPEAK= FINISH=1 STATS= VIDEO= ARGS=" -- "$work/game"
 
 # XDG_CONFIG_HOME relative: ignored (the XDG rules), ~/.config used instead
-expectGame "a relative XDG_CONFIG_HOME" "WINNABLE= SPEAK=1 STATS= VIDEO= ARGS=" XDG_CONFIG_HOME=relative -- \
+expectGame "a relative XDG_CONFIG_HOME" "WINNABLE= SPEAK=1 FINISH= STATS= VIDEO= ARGS=" XDG_CONFIG_HOME=relative -- \
     --speak "$work/game"
 grep -qx 'speak=on' "$work/home/.config/klondike/options" || fail "with XDG_CONFIG_HOME relative, ~/.config was not used"
 [ ! -e relative ] || fail "a relative XDG_CONFIG_HOME was written to"
 # no folder for the file: said in one line, the option holds for this game
-expectGame "nowhere to keep" "WINNABLE=1 SPEAK= STATS= VIDEO= ARGS=" XDG_CONFIG_HOME= HOME=relative -- \
+expectGame "nowhere to keep" "WINNABLE=1 SPEAK= FINISH= STATS= VIDEO= ARGS=" XDG_CONFIG_HOME= HOME=relative -- \
     --winnable "$work/game"
 [ "$(wc -l <"$work/err")" = 1 ] && grep -q "cannot be kept" "$work/err" || fail "nowhere to keep: said '$(cat "$work/err")'"
 # a folder that cannot be written: the same
 mkdir -p "$work/locked" && chmod 500 "$work/locked"
-expectGame "an unwritable folder" "WINNABLE= SPEAK=1 STATS= VIDEO= ARGS=" XDG_CONFIG_HOME="$work/locked" -- \
+expectGame "an unwritable folder" "WINNABLE= SPEAK=1 FINISH= STATS= VIDEO= ARGS=" XDG_CONFIG_HOME="$work/locked" -- \
     --speak "$work/game"
 if [ "$(id -u)" != 0 ]; then
     grep -q "cannot be kept in $work/locked/klondike/options" "$work/err" ||
@@ -157,7 +167,7 @@ chmod 700 "$work/locked"
 run XDG_CONFIG_HOME="$work/other" -- "$work/game" --stats
 status=$?
 [ "$status" = 0 ] || fail "--stats: exit status $status: $(cat "$work/err")"
-[ "$(cat "$work/out")" = "WINNABLE= SPEAK= STATS=1 VIDEO=dummy ARGS=" ] || fail "--stats: the game was handed '$(cat "$work/out")'"
+[ "$(cat "$work/out")" = "WINNABLE= SPEAK= FINISH= STATS=1 VIDEO=dummy ARGS=" ] || fail "--stats: the game was handed '$(cat "$work/out")'"
 
 echo "the run command's options: $failures failed"
 [ "$failures" = 0 ]

@@ -5,14 +5,20 @@
 // after a step; deals proved winnable, dealt as the game deals them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "desktop.h"
+#include "host.h"
 #include "input.h"
 #include "rules.h"
 #include "session.h"
+#include "shell.h"
 #include "solver.h"
 #include "solverReplay.h"
 #include "testSupport.h"
@@ -63,6 +69,9 @@ protected:
     void TearDown() override
     {
         showWinnability(0);
+        checkWinnabilityApart(0);
+        setWinnabilitySearch(0);
+        finishByItself(0);
         desktopAttach();
         std::memset(&buttons, 0, sizeof buttons);
     }
@@ -224,26 +233,32 @@ TEST_F(PlayerHelp, CountTheStepsBackThroughALongHistory)
 
 // Play the won line until every card is face up, then F: every card goes up
 // through the game's own presses. Before that, F says what is in the way.
-TEST_F(PlayerHelp, FinishSendsEveryCardUp)
+// The solver's line played from the game as it stands, up to the last card
+// turned face up.
+void playUntilEveryCardIsFaceUp()
 {
     static SolverMove line[8192];
-    dealThroughGame(wonDeal(5));
-    told.clear();
-    typeKey(SDLK_f);
-    EXPECT_TRUE(startsWith(lastTold(), "Finish: ")) << lastTold();
-    EXPECT_EQ(0, cardsUp());
-
     SolverResult result;
     solveGame(&table, budget, line, 8192, &result);
     ASSERT_EQ(SOLVER_WON, result.verdict);
-    uint32_t i = 0;
-    for (; i < result.lineLength && faceDown() > 0; ++i) {
+    for (uint32_t i = 0; i < result.lineLength && faceDown() > 0; ++i) {
         std::vector<uint8_t> presses;
         ASSERT_TRUE(pressesFor(&line[i], 1, &presses));
         playPresses(presses);
     }
     ASSERT_EQ(0, faceDown());
     ASSERT_LT(cardsUp(), 52);
+}
+
+TEST_F(PlayerHelp, FinishSendsEveryCardUp)
+{
+    dealThroughGame(wonDeal(5));
+    told.clear();
+    typeKey(SDLK_f);
+    EXPECT_TRUE(startsWith(lastTold(), "Finish: ")) << lastTold();
+    EXPECT_EQ(0, cardsUp());
+
+    playUntilEveryCardIsFaceUp();
     told.clear();
     settleSolverHelp();
     EXPECT_EQ("Every card is face up: F finishes", lastTold());
@@ -252,6 +267,29 @@ TEST_F(PlayerHelp, FinishSendsEveryCardUp)
     EXPECT_EQ(52, cardsUp());
     EXPECT_GE(undoableSteps(), steps + 1) << "each send is a step of its own";
     EXPECT_TRUE(gameWon());
+}
+
+// Set to finish by itself, the game waits while cards are face down; once
+// every card is face up, the desktop's wait starts the finish with no press
+// and the main loop plays it to the win.
+TEST_F(PlayerHelp, FinishByItselfStartsWithNoPress)
+{
+    finishByItself(1);
+    dealThroughGame(wonDeal(5));
+    EXPECT_EQ(0, settleSolverHelp());
+    EXPECT_FALSE(finishUnderWay());
+    playUntilEveryCardIsFaceUp();
+    SDL_Event event;
+    ASSERT_EQ(1, hostWaitEvent(&event));
+    EXPECT_EQ(SDL_NOEVENT, event.type);
+    EXPECT_TRUE(finishUnderWay());
+    {
+        StdoutCapture quiet;
+        handleEvent(&event);
+    }
+    EXPECT_EQ(52, cardsUp());
+    EXPECT_TRUE(gameWon());
+    EXPECT_FALSE(finishUnderWay());
 }
 
 // W shows the verdict at once and after each step, until W again.
@@ -274,6 +312,74 @@ TEST_F(PlayerHelp, ShowWhetherItCanStillBeWonAfterEachStep)
     playPresses({SOLVER_PRESS_L});
     settleSolverHelp();
     EXPECT_TRUE(told.empty());
+}
+
+// Left to the host, a check is taken once for each change, and a verdict
+// on a game changed since is never told.
+TEST_F(PlayerHelp, ChecksMadeApartTellOnlyVerdictsOnTheGameAsItStands)
+{
+    checkWinnabilityApart(1);
+    dealThroughGame(wonDeal(7));
+    settleSolverHelp();
+    told.clear();
+    typeKey(SDLK_w);
+    EXPECT_TRUE(told.empty()) << "the search is the host's to make";
+    static WinnabilityCheck check;
+    ASSERT_TRUE(takeWinnabilityCheck(&check));
+    EXPECT_FALSE(takeWinnabilityCheck(&check)) << "taken once";
+    EXPECT_TRUE(sameLayout(check.table, table));
+    runWinnabilityCheck(&check);
+    EXPECT_EQ(SOLVER_WON, check.verdict);
+    playPresses({SOLVER_PRESS_L});
+    settleSolverHelp();
+    tellWinnabilityCheck(&check);
+    EXPECT_TRUE(told.empty()) << "a verdict on the table before the step";
+    ASSERT_TRUE(takeWinnabilityCheck(&check)) << "the step's own check";
+    runWinnabilityCheck(&check);
+    tellWinnabilityCheck(&check);
+    EXPECT_EQ("Can it still be won? Yes", lastTold());
+}
+
+std::atomic<bool> searchHeld{false};
+
+// A search that lasts until the test lets it end, with a verdict the real
+// one would not give for the deal.
+void heldSearch(WinnabilityCheck *check)
+{
+    while (searchHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    check->verdict = SOLVER_LOST;
+}
+
+// The desktop's wait hands over a key pressed while the check runs, at
+// once; a step made meanwhile drops that check's verdict and is checked in
+// turn; and the verdict comes once the search is over, with nothing
+// pressed.
+TEST_F(PlayerHelp, TheDesktopTakesAKeyWhileTheCheckRunsAndTheVerdictStillComes)
+{
+    checkWinnabilityApart(1);
+    setWinnabilitySearch(heldSearch);
+    dealThroughGame(wonDeal(7));
+    settleSolverHelp();
+    searchHeld = true;
+    typeKey(SDLK_w);
+    told.clear();
+    SDL_Event event;
+    SDL_Event key = keyEvent(SDL_KEYDOWN, SDLK_l, 0);
+    ASSERT_EQ(0, SDL_PushEvent(&key));
+    ASSERT_EQ(1, hostWaitEvent(&event));
+    EXPECT_EQ(SDL_KEYDOWN, event.type) << "the key, while the search is held";
+    EXPECT_TRUE(winnabilityCheckRunning());
+    playPresses({SOLVER_PRESS_L});
+    searchHeld = false;
+    ASSERT_EQ(1, hostWaitEvent(&event));
+    EXPECT_EQ(SDL_NOEVENT, event.type);
+    EXPECT_TRUE(told.empty()) << "the verdict on the table before the step";
+    EXPECT_TRUE(winnabilityCheckRunning()) << "the step's own check";
+    ASSERT_EQ(1, hostWaitEvent(&event));
+    EXPECT_EQ(SDL_NOEVENT, event.type);
+    EXPECT_EQ("Can it still be won? No: this game can no longer be won", lastTold());
+    EXPECT_FALSE(winnabilityCheckRunning());
 }
 
 // The deal of a number, looked at without dealing it, is the game's deal;

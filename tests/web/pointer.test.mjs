@@ -107,9 +107,18 @@ test('a whole game is played to the foundations by taps alone on a phone', async
   await game.close();
 });
 
-test('a run is dragged to a column: the arrow follows the pointer, and a drag let go outside keeps the hand', async () => {
-  const game = await openGame(browser, url);
+// The drag at two page scales: the carried run is drawn in table pixels, so
+// it must land under the pointer whatever the table is blown up by.
+const DRAG_SCALES = [
+  { viewport: { width: 1000, height: 600 }, scale: 2 },
+  { viewport: { width: 1700, height: 1000 }, scale: 4 },
+];
+
+async function dragARun({ viewport, scale }) {
+  const game = await openGame(browser, url, { viewport });
   const { page, errors } = game;
+  const table = await box(page, '#canvas');
+  assert.equal(table.width, 320 * scale, `the table at ${scale}x in a ${viewport.width}x${viewport.height} page`);
   const player = new PointerPlayer(page);
   await setTicks(page, WON_DEAL_TICKS);
   await pushButton(page, '#new-deal');
@@ -168,7 +177,11 @@ test('a run is dragged to a column: the arrow follows the pointer, and a drag le
   assert.ok(!state.holding, 'a click on the empty table puts it back');
   assert.deepEqual(errors, []);
   await game.close();
-});
+}
+
+for (const drag of DRAG_SCALES)
+  test(`a run is dragged to a column at ${drag.scale}x: the carried run and the arrow follow the pointer, and a drag let go outside keeps the hand`,
+    () => dragARun(drag));
 
 test('the page buttons work with the mouse and with a finger', async () => {
   for (const touch of [false, true]) {

@@ -67,7 +67,9 @@ TEST_F(StatusWindow, thePanelShowsTheDealTheMovesAndTheTimeAsPlayed)
 
 // A kept game one card from the win: R sends it up, and the full screen's
 // panel says the game is won and names the keys that go on.
-TEST_F(StatusWindow, aWonGameIsShownInFullScreen)
+// Kept as the game in progress of deal 26: every card up but the clubs
+// from `left` on, each on a column of its own.
+void keepGameOfClubsLeft(const std::string &folder, int left)
 {
     {
         StdoutCapture quiet;
@@ -76,20 +78,27 @@ TEST_F(StatusWindow, aWonGameIsShownInFullScreen)
         startNewGame();
         settleSession();
     }
+    static const char *const ranks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"};
     Layout won;
     for (int f = 0; f < 4; ++f)
-        for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
-            if (f < 3 || rank[0] != 'K')
-                won.foundations[f].push_back(std::string(rank) + "HDSC"[f]);
-    won.columns[0] = {"KC"};
+        for (int rank = 0; rank < 13; ++rank)
+            if (f < 3 || rank < left)
+                won.foundations[f].push_back(std::string(ranks[rank]) + "HDSC"[f]);
+    for (int rank = left; rank < 13; ++rank)
+        won.columns[12 - rank] = {std::string(ranks[rank]) + "C"};
     won.fillColumns = {};
     layTable(won);
     const uint8_t *bytes = nullptr;
     const size_t size = encodeGameInProgress(&bytes);
     ASSERT_GT(size, 0u);
-    std::filesystem::create_directories(temp.path + "/state/klondike");
-    std::ofstream(temp.path + "/state/klondike/saved-game", std::ios::binary)
+    std::filesystem::create_directories(folder + "/state/klondike");
+    std::ofstream(folder + "/state/klondike/saved-game", std::ios::binary)
         .write(reinterpret_cast<const char *>(bytes), (std::streamsize)size);
+}
+
+TEST_F(StatusWindow, aWonGameIsShownInFullScreen)
+{
+    keepGameOfClubsLeft(temp.path, 12);
 
     WindowManager manager(x->display, temp.path + "/config");
     if (!manager.failure.empty())
@@ -109,6 +118,26 @@ TEST_F(StatusWindow, aWonGameIsShownInFullScreen)
     EXPECT_EQ(frame.panel[0].substr(0, 16), "Won! 1 move, 0:0");
     EXPECT_NE(frame.panel[0].find("Tab: new deal  Ctrl+R: restart"), std::string::npos) << frame.panel[0];
     EXPECT_EQ(frame.scale, 4) << "the largest whole scale with the panel's line below the table";
+    window.xdotool("key Return");
+    EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+}
+
+// Set to finish by itself, the kept game with three cards face up on the
+// table is won with no key pressed: the finish sends the jack up, and the
+// game's own auto-play the queen and the king after it.
+TEST_F(StatusWindow, theFinishStartsByItselfWhenSetTo)
+{
+    keepGameOfClubsLeft(temp.path, 10);
+    WindowManager manager(x->display, temp.path + "/config");
+    if (!manager.failure.empty())
+        GTEST_SKIP() << manager.failure;
+    Game game(temp, x->display, {}, desktopCommand({"--fullscreen", "--auto-finish"}));
+    GameWindow window{x->display, ""};
+    ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
+    const Frame frame = waitForPanel(window, savedShot("finished-by-itself"), "Won! 1 move,", true, 15000, true);
+    ASSERT_EQ(frame.problem, "");
+    ASSERT_FALSE(frame.panel.empty());
+    EXPECT_EQ(frame.panel[0].substr(0, 12), "Won! 1 move,") << frame.panelText();
     window.xdotool("key Return");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
 }
