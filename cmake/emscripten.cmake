@@ -27,3 +27,9 @@ set(KLONDIKE_PLATFORM web CACHE STRING "desktop, console or web")
 # Without a build type the game would be built with debug information, which
 # multiplies the size of the download; optimised for size, it loads fastest.
 set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "The build type")
+# Link-time optimisation across the game's libraries and the page's own: the
+# linker drops and inlines past the libraries' bounds (about 1 KB of the
+# page's wasm, gzipped). Set before CMake's own defaults, which keep a value
+# already in the cache; the flags reach the link through the compile flags.
+set(CMAKE_C_FLAGS_MINSIZEREL "-Os -DNDEBUG -flto" CACHE STRING "Flags of the MinSizeRel build")
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Os -DNDEBUG -flto" CACHE STRING "Flags of the MinSizeRel build")

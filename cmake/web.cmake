@@ -10,6 +10,18 @@ set_target_properties(klondike PROPERTIES
   OUTPUT_NAME klondike SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${KLONDIKE_PAGE_DIR}")
 
+# The image decoder (page/imageDecoder.cpp): emscripten's stb_image header
+# built for PNG and BMP only, as a libstb_image.a that the link's library
+# path finds before emscripten's own, which holds every format. Its code is
+# the header's, built with the header's manners (no warnings asked for).
+set(KLONDIKE_IMAGE_DECODER_DIR "${CMAKE_BINARY_DIR}/imageDecoder")
+add_library(klondikeimagedecoder STATIC page/imageDecoder.cpp)
+set_target_properties(klondikeimagedecoder PROPERTIES OUTPUT_NAME stb_image
+  ARCHIVE_OUTPUT_DIRECTORY "${KLONDIKE_IMAGE_DECODER_DIR}")
+target_include_directories(klondikeimagedecoder SYSTEM PRIVATE "${EMSCRIPTEN_ROOT_PATH}/third_party")
+target_compile_options(klondikeimagedecoder PRIVATE -w)
+set(KLONDIKE_IMAGE_DECODER "${KLONDIKE_IMAGE_DECODER_DIR}/libstb_image.a")
+
 set(KLONDIKE_WEB_LINK_OPTIONS
   # The main loop blocks and sleeps as it does natively; every sleep unwinds
   # to the browser and comes back.
@@ -18,8 +30,9 @@ set(KLONDIKE_WEB_LINK_OPTIONS
   "-sASYNCIFY" "-sASYNCIFY_STACK_SIZE=65536" "-sASYNCIFY_IGNORE_INDIRECT=1"
   # The idle wait's sleep until the page has input (page/pageBridge.cpp).
   "-sASYNCIFY_IMPORTS=['sleepUntilInput']"
-  # Decoding of the embedded PNG and BMP images from memory.
-  "-sSTB_IMAGE=1"
+  # Decoding of the embedded PNG and BMP images from memory, by the page's
+  # own libstb_image, which knows those two formats alone (below).
+  "-sSTB_IMAGE=1" "-L${KLONDIKE_IMAGE_DECODER_DIR}"
   # The exit handler runs when the game ends (START), and the page is told.
   "-sEXIT_RUNTIME=1"
   "-sENVIRONMENT=web"
@@ -36,6 +49,8 @@ set(KLONDIKE_WEB_LINK_OPTIONS
   # one option: CMake would drop a second "--pre-js" as a repeat.)
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/page/webGame.js")
 target_link_options(klondike PRIVATE ${KLONDIKE_WEB_LINK_OPTIONS})
+add_dependencies(klondike klondikeimagedecoder)
+set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${KLONDIKE_IMAGE_DECODER}")
 set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/page/web.js")
 set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/page/webGame.js")
 
@@ -93,7 +108,8 @@ add_custom_target(webpage ALL DEPENDS "${KLONDIKE_PAGE_DIR}/sw.js")
 # SDL's ticks, delay, updates and blits in front of SDL's.
 set(KLONDIKE_WEB_TEST_LINK_OPTIONS
   "-sASYNCIFY" "-sASYNCIFY_STACK_SIZE=65536" "-sASYNCIFY_IGNORE_INDIRECT=1"
-  "-sSTB_IMAGE=1" "-sEXIT_RUNTIME=1" "-sENVIRONMENT=web" "-sALLOW_MEMORY_GROWTH=1"
+  "-sSTB_IMAGE=1" "-L${KLONDIKE_IMAGE_DECODER_DIR}"
+  "-sEXIT_RUNTIME=1" "-sENVIRONMENT=web" "-sALLOW_MEMORY_GROWTH=1"
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_stbi_load_from_memory,_stbi_image_free"
   "-Wl,--wrap=SDL_SetColorKey,--wrap=SDL_Delay,--wrap=SDL_GetTicks,--wrap=SDL_UpdateRect,--wrap=SDL_UpperBlit"
   "--pre-js" "${CMAKE_SOURCE_DIR}/page/web.js")
@@ -158,13 +174,14 @@ if(KLONDIKE_TESTS)
     ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/stress ${CMAKE_SOURCE_DIR}/fuzz)
   target_compile_options(corpusgame PRIVATE -Wall -Wextra)
   target_link_libraries(corpusgame PRIVATE klondikegame klondikeroomheaders)
+  add_dependencies(corpusgame klondikeimagedecoder)
   target_link_options(corpusgame PRIVATE ${KLONDIKE_WEB_TEST_LINK_OPTIONS}
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/fuzz/corpus@/corpus"
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/tests/data/transcripts@/transcripts")
   file(GLOB _klondikeCorpusFiles CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/fuzz/corpus/*" "${CMAKE_SOURCE_DIR}/tests/data/transcripts/*")
   set_property(TARGET corpusgame APPEND PROPERTY LINK_DEPENDS
-    "${CMAKE_SOURCE_DIR}/page/web.js" ${_klondikeCorpusFiles})
+    "${CMAKE_SOURCE_DIR}/page/web.js" "${KLONDIKE_IMAGE_DECODER}" ${_klondikeCorpusFiles})
   if(_klondikeNodePath)
     set_property(TARGET corpusgame PROPERTY RULE_LAUNCH_LINK
       "${CMAKE_COMMAND} -E env NODE_PATH=${_klondikeNodePath}")

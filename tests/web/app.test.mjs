@@ -85,6 +85,17 @@ function rebuild(dir, mark) {
   return /"version":"([0-9a-f]+)"/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
 }
 
+// The page links its own stb_image, PNG and BMP alone (page/imageDecoder.cpp),
+// in front of emscripten's, which reads every format. A link that took
+// emscripten's would carry its JPEG reader, and the reader's table of the
+// zigzag order with it; that table is looked for.
+test('the game carries no image reader beyond its art\'s PNG and BMP', () => {
+  const zigzag = Buffer.from([0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5,
+    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6, 7, 14, 21, 28]);
+  const wasm = fs.readFileSync(path.join(pageDir, 'klondike.wasm'));
+  assert.ok(!wasm.includes(zigzag), 'klondike.wasm holds a JPEG reader: emscripten\'s whole stb_image was linked');
+});
+
 test('Chromium finds the page installable, its manifest without errors, the icons drawn', async () => {
   const context = await launchWithProfile(path.join(scratch, 'profile'), { viewport: { width: 1000, height: 600 } });
   const game = await openGame(context, url);

@@ -233,21 +233,16 @@ int paeth(int a, int b, int c)
 }
 
 // Filters every row with the filter type whose output has the smallest sum
-// of absolute values (the usual heuristic), then compresses.
-Bytes encodePng(const Image &image, int channels)
+// of absolute values (the usual heuristic), then compresses; channels is the
+// bytes of a pixel, 1 for a palette's indices.
+Bytes encodeRows(const std::vector<Bytes> &rows, int width, int channels, uint8_t colourType,
+                 const Bytes &palette, const Bytes &alphas)
 {
-    const int stride = image.width * channels;
-    std::vector<Bytes> rows(image.height, Bytes(stride));
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const Rgba p = image.at(x, y);
-            const uint8_t v[4] = {p.r, p.g, p.b, p.a};
-            for (int c = 0; c < channels; ++c)
-                rows[y][x * channels + c] = v[c];
-        }
+    const int height = (int)rows.size();
+    const int stride = width * channels;
     Bytes raw;
     const Bytes zero(stride, 0);
-    for (int y = 0; y < image.height; ++y) {
+    for (int y = 0; y < height; ++y) {
         const Bytes &cur = rows[y];
         const Bytes &up = y ? rows[y - 1] : zero;
         Bytes best;
@@ -281,17 +276,34 @@ Bytes encodePng(const Image &image, int channels)
     }
     Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     Bytes ihdr;
-    put32(ihdr, (uint32_t)image.width);
-    put32(ihdr, (uint32_t)image.height);
+    put32(ihdr, (uint32_t)width);
+    put32(ihdr, (uint32_t)height);
     ihdr.push_back(8);                            // bit depth
-    ihdr.push_back(channels == 4 ? 6 : 2);        // colour type
+    ihdr.push_back(colourType);
     ihdr.push_back(0);                            // deflate
     ihdr.push_back(0);                            // adaptive filtering
     ihdr.push_back(0);                            // not interlaced
     putChunk(out, "IHDR", ihdr);
+    if (!palette.empty())
+        putChunk(out, "PLTE", palette);
+    if (!alphas.empty())
+        putChunk(out, "tRNS", alphas);
     putChunk(out, "IDAT", zlibCompress(raw));
     putChunk(out, "IEND", Bytes());
     return out;
+}
+
+Bytes encodePng(const Image &image, int channels)
+{
+    std::vector<Bytes> rows(image.height, Bytes(image.width * channels));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Rgba p = image.at(x, y);
+            const uint8_t v[4] = {p.r, p.g, p.b, p.a};
+            for (int c = 0; c < channels; ++c)
+                rows[y][x * channels + c] = v[c];
+        }
+    return encodeRows(rows, image.width, channels, channels == 4 ? 6 : 2, Bytes(), Bytes());
 }
 
 void put16le(Bytes &out, uint32_t v)
@@ -310,6 +322,35 @@ void put32le(Bytes &out, uint32_t v)
 
 Bytes encodePngRgba(const Image &image) { return encodePng(image, 4); }
 Bytes encodePngRgb(const Image &image) { return encodePng(image, 3); }
+
+Bytes encodePngIndexed(const Image &image)
+{
+    std::vector<Rgba> colours;
+    std::vector<Bytes> rows(image.height, Bytes(image.width));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Rgba p = image.at(x, y);
+            size_t k = std::find(colours.begin(), colours.end(), p) - colours.begin();
+            if (k == colours.size()) {
+                if (colours.size() == 256)
+                    return encodePngRgba(image);
+                colours.push_back(p);
+            }
+            rows[y][x] = (uint8_t)k;
+        }
+    Bytes palette, alphas;
+    size_t translucent = 0; // the alphas after the last below 255 may be left out
+    for (size_t k = 0; k < colours.size(); ++k) {
+        palette.push_back(colours[k].r);
+        palette.push_back(colours[k].g);
+        palette.push_back(colours[k].b);
+        alphas.push_back(colours[k].a);
+        if (colours[k].a != 255)
+            translucent = k + 1;
+    }
+    alphas.resize(translucent);
+    return encodeRows(rows, image.width, 1, 3, palette, alphas);
+}
 
 Bytes encodeBmp24(const Image &image)
 {

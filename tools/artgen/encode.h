@@ -21,10 +21,15 @@ uint32_t adler32(const uint8_t *data, size_t length);
 Bytes deflate(const Bytes &data);
 Bytes zlibCompress(const Bytes &data);
 
-// PNG files with only IHDR, IDAT and IEND: colour type 6 (RGBA, 8 bits) or
+// PNG files with IHDR, IDAT and IEND (and PLTE, tRNS): colour type 6 (RGBA, 8 bits) or
 // colour type 2 (RGB, 8 bits, the alpha channel dropped); not interlaced.
 Bytes encodePngRgba(const Image &image);
 Bytes encodePngRgb(const Image &image);
+// Colour type 3 (a palette of at most 256 colours in the order met, 8-bit
+// indices, tRNS when a colour is translucent): the same pixels as the RGBA
+// file, a quarter of the bytes before compression. An image of more colours
+// is written as RGBA.
+Bytes encodePngIndexed(const Image &image);
 
 // 24-bit uncompressed BMP with a 40-byte BITMAPINFOHEADER, rows bottom-up and
 // padded to four bytes.

@@ -75,10 +75,10 @@ int main(int argc, char **argv)
     write(assetsDir + "/background.png", encodePngRgb(background));
     write(assetsDir + "/logo.bmp", encodeBmp24(logo));
     if (!webDir.empty()) {
-        write(webDir + "/icon-192.png", encodePngRgb(appIcon(sheet, 192)));
-        write(webDir + "/icon-512.png", encodePngRgb(appIcon(sheet, 512)));
-        write(webDir + "/icon-maskable-512.png", encodePngRgb(maskableIcon(sheet, 512)));
-        write(webDir + "/favicon.png", encodePngRgb(appIcon(sheet, 64)));
+        write(webDir + "/icon-192.png", encodePngIndexed(appIcon(sheet, 192)));
+        write(webDir + "/icon-512.png", encodePngIndexed(appIcon(sheet, 512)));
+        write(webDir + "/icon-maskable-512.png", encodePngIndexed(maskableIcon(sheet, 512)));
+        write(webDir + "/favicon.png", encodePngIndexed(appIcon(sheet, 64)));
     }
     if (!preview.empty())
         write(preview, encodePngRgb(buildPreview(sheet, background, logo)));
