@@ -70,13 +70,7 @@ TEST_F(CommandsWindow, ctrlZAndCtrlRInTheScaledWindowWithTheDealInTheTitle)
         ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
         EXPECT_EQ(dealTitle, titleOf(window, dealTitle, 10000));
 
-        {
-            StdoutCapture quiet;
-            std::memset(&buttons, 0, sizeof buttons);
-            askForDeal(26);
-            startNewGame();
-            settleSession();
-        }
+        dealAskedFor(26);
         expectWindowShowsOurScreen(window, "deal-26", "the deal of number 26");
         const std::vector<uint16_t> dealt = expectedScreen();
 
@@ -144,13 +138,7 @@ TEST_F(CommandsWindow, tabThenUGivesBackTheGameBeforeItEvenAfterAQuit)
         Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
         GameWindow window{x->display, ""};
         ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-        {
-            StdoutCapture quiet;
-            std::memset(&buttons, 0, sizeof buttons);
-            askForDeal(26);
-            startNewGame();
-            settleSession();
-        }
+        dealAskedFor(26);
         window.xdotool("key l");
         typeHere(SDLK_l);
         expectWindowShowsOurScreen(window, "tab-before", "L");

@@ -93,13 +93,7 @@ TEST_F(GamepadWindow, aVirtualPadPlaysThroughSdl2AndTheGameSleepsWithItOpen)
     Game game(temp, x->display, {{"KLONDIKE_VIRTUAL_GAMEPAD", pipe}}, desktopCommand({"--deal", "26"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     expectShown(window, "pad-dealt", "the deal");
     ASSERT_EQ(readFile(game.err), "") << "the pad was not attached";
 

@@ -47,13 +47,7 @@ TEST_F(HintWindow, hKeyTellsTheMoveAndPutsTheCursorOnItsCard)
     Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     const Cursor dealt = cursor;
     static const SessionHost recording = {0, recordLine, 0, 0};
     sessionAttach(&recording);

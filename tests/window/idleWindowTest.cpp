@@ -49,13 +49,7 @@ TEST_F(IdleWindow, theGameAtRestSleepsUntilAnEvent)
     Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     // at rest once the deal is on screen
     const Frame frame = window.waitFor(savedShot("idle"), expectedScreen(), 10000);
     ASSERT_EQ(frame.problem, "");

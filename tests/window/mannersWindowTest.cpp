@@ -182,13 +182,7 @@ TEST_F(MannersWindow, f11TogglesFullScreenAndEscapePutsBackThenLeavesThenEnds)
     Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     std::string where;
     Frame frame = window.waitFor(savedShot("manners-dealt"), expectedScreen(), 10000);
     ASSERT_EQ(differences(frame, expectedScreen(), &where), 0) << "deal 26 differs first at " << where;
@@ -249,13 +243,7 @@ TEST_F(MannersWindow, escapeLeavesTheFullScreenItStartedIn)
     Game game(temp, x->display, {}, desktopCommand({"--deal", "26", "--fullscreen"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     ASSERT_TRUE(waitForFullScreen(window, true, std::make_pair(1280, 1024), 10000)) << "not started full screen";
     window.xdotool("key Escape");
     ASSERT_TRUE(waitForFullScreen(window, false, std::make_pair(960, 768), 10000))

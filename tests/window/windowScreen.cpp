@@ -10,6 +10,7 @@
 #include "input.h"
 #include "realWindow.h"
 #include "render.h"
+#include "session.h"
 #include "shell.h"
 #include "xclose.h"
 
@@ -237,6 +238,15 @@ void dealSeed(uint32_t seed)
     StdoutCapture quiet;
     std::memset(&buttons, 0, sizeof buttons);
     startNewGame();
+}
+
+void dealAskedFor(uint32_t number)
+{
+    StdoutCapture quiet;
+    std::memset(&buttons, 0, sizeof buttons);
+    askForDeal(number);
+    startNewGame();
+    settleSession();
 }
 
 int colourOf(Card c) { return c.kind / 3; }

@@ -79,6 +79,10 @@ std::string savedShot(const std::string &name);
 // Deals the game of a seed here, as the real program does with fixedDeal/.
 void dealSeed(uint32_t seed);
 
+// Deals here the game a window started with --deal NUMBER shows, the
+// buttons all up, for the screen to compare the window's with.
+void dealAskedFor(uint32_t number);
+
 int colourOf(Card c);
 Card topOf(int column);
 
