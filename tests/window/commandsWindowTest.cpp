@@ -31,24 +31,6 @@ void typeHere(SDLKey sym, int mod = 0)
     pushAndDrain({keyEvent(SDL_KEYDOWN, sym, mod), keyEvent(SDL_KEYUP, sym, mod)});
 }
 
-// The window's title as the X server has it (its UTF-8 name), waiting up to
-// the time given for it to be the one expected.
-std::string titleOf(const GameWindow &window, const std::string &expected, int ms)
-{
-    std::string title;
-    for (long long deadline = nowMs() + ms; nowMs() < deadline;) {
-        const std::string line =
-            capture("LC_ALL=C.UTF-8 DISPLAY=" + window.display + " xprop -id " + window.id + " _NET_WM_NAME 2>/dev/null");
-        const size_t open = line.find('"');
-        const size_t close = line.rfind('"');
-        title = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : line;
-        if (title == expected)
-            break;
-        usleep(100000);
-    }
-    return title;
-}
-
 class CommandsWindow : public WindowFixture {
 protected:
     void expectWindowShowsOurScreen(const GameWindow &window, const std::string &name, const std::string &after)

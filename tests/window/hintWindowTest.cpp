@@ -69,23 +69,6 @@ TEST_F(HintWindow, hKeyTellsTheMoveAndPutsTheCursorOnItsCard)
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
 }
 
-// The window's title as the X server has it, waiting up to the time given
-// for it to be the one expected.
-std::string titleOf(const GameWindow &window, const std::string &expected, int ms)
-{
-    std::string title;
-    for (long long deadline = nowMs() + ms; nowMs() < deadline; usleep(100000)) {
-        const std::string line =
-            capture("LC_ALL=C.UTF-8 DISPLAY=" + window.display + " xprop -id " + window.id + " _NET_WM_NAME 2>/dev/null");
-        const size_t open = line.find('"');
-        const size_t close = line.rfind('"');
-        title = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : line;
-        if (title == expected)
-            break;
-    }
-    return title;
-}
-
 TEST_F(HintWindow, winnableDealsOnlyMoveTheFirstDealOnToOneProvedWon)
 {
     // deal 10 is not won within the positions a winnable deal is given

@@ -35,16 +35,6 @@ void typeHere(SDLKey sym)
     pushAndDrain({keyEvent(SDL_KEYDOWN, sym), keyEvent(SDL_KEYUP, sym)});
 }
 
-std::pair<int, int> sizeOf(const GameWindow &window)
-{
-    const std::string shell = window.xdotool("getwindowgeometry --shell " + window.id);
-    auto value = [&](const std::string &name) {
-        const size_t at = shell.find(name + "=");
-        return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
-    };
-    return {value("WIDTH"), value("HEIGHT")};
-}
-
 // Waits for the window to be full screen (the screen's size) or a window
 // of the size given.
 bool waitForFullScreen(const GameWindow &window, bool full, std::pair<int, int> size, int ms)

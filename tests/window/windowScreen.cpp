@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -226,6 +227,31 @@ std::string GameWindow::at(const Frame &frame, int x, int y) const
 }
 
 bool GameWindow::close() const { return sendCloseRequest(display.c_str(), std::stoul(id)); }
+
+std::string titleOf(const GameWindow &window, const std::string &expected, int ms)
+{
+    std::string title;
+    for (long long deadline = nowMs() + ms; nowMs() < deadline; usleep(100000)) {
+        const std::string line =
+            capture("LC_ALL=C.UTF-8 DISPLAY=" + window.display + " xprop -id " + window.id + " _NET_WM_NAME 2>/dev/null");
+        const size_t open = line.find('"');
+        const size_t close = line.rfind('"');
+        title = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : line;
+        if (title == expected)
+            break;
+    }
+    return title;
+}
+
+std::pair<int, int> sizeOf(const GameWindow &window)
+{
+    const std::string shell = window.xdotool("getwindowgeometry --shell " + window.id);
+    auto value = [&](const std::string &name) {
+        const size_t at = shell.find(name + "=");
+        return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+    };
+    return {value("WIDTH"), value("HEIGHT")};
+}
 
 std::string savedShot(const std::string &name)
 {

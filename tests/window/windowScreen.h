@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "realWindow.h"
@@ -72,6 +73,12 @@ struct GameWindow {
     bool close() const;
 };
 
+// The window's title as the X server has it (its UTF-8 name), waiting up to
+// the time given for it to be the one expected.
+std::string titleOf(const GameWindow &window, const std::string &expected, int ms);
+
+// A window's size as xdotool reports it.
+std::pair<int, int> sizeOf(const GameWindow &window);
 
 // Where a test keeps a screenshot: BUILD/window-NAME.png.
 std::string savedShot(const std::string &name);
