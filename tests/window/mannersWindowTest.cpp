@@ -212,13 +212,7 @@ TEST_F(MannersWindow, f11TogglesFullScreenAndEscapePutsBackThenLeavesThenEnds)
 
     // Escape: the end, as START, the game kept
     window.xdotool("key Escape");
-    ASSERT_TRUE(game.waitEnd(15000)) << game.describe();
-    EXPECT_TRUE(WIFEXITED(game.status) &&
-                WEXITSTATUS(game.status) == (game.skipLauncher.empty() ? LAUNCHER_STATUS : 0))
-        << game.describe();
-    const std::string kept = readFile(temp.path + "/state/klondike/saved-game");
-    ASSERT_FALSE(kept.empty()) << "no game was kept";
-    EXPECT_EQ(nullptr, checkSavedGame((const uint8_t *)kept.data(), kept.size()));
+    expectEndedKept(game, temp);
 }
 
 // Started full screen (--fullscreen), Escape gives a window of the picture

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "controls.h"
@@ -251,6 +252,17 @@ std::pair<int, int> sizeOf(const GameWindow &window)
         return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
     };
     return {value("WIDTH"), value("HEIGHT")};
+}
+
+void expectEndedKept(Game &game, const TempDir &temp)
+{
+    ASSERT_TRUE(game.waitEnd(15000)) << game.describe();
+    EXPECT_TRUE(WIFEXITED(game.status) &&
+                WEXITSTATUS(game.status) == (game.skipLauncher.empty() ? LAUNCHER_STATUS : 0))
+        << game.describe();
+    const std::string kept = readFile(temp.path + "/state/klondike/saved-game");
+    ASSERT_FALSE(kept.empty()) << "no game was kept";
+    EXPECT_EQ(nullptr, checkSavedGame((const uint8_t *)kept.data(), kept.size()));
 }
 
 std::string savedShot(const std::string &name)

@@ -80,6 +80,10 @@ std::string titleOf(const GameWindow &window, const std::string &expected, int m
 // A window's size as xdotool reports it.
 std::pair<int, int> sizeOf(const GameWindow &window);
 
+// The game has ended with its game kept: through the launcher (when one of
+// ours could be put in place), a game it can read back in temp's state.
+void expectEndedKept(Game &game, const TempDir &temp);
+
 // Where a test keeps a screenshot: BUILD/window-NAME.png.
 std::string savedShot(const std::string &name);
 
