@@ -144,12 +144,9 @@ uint8_t writeSavedGame(const uint8_t *data, size_t size, uint8_t sayFailure)
     return 0;
 }
 
-int readSavedGame(uint8_t *buffer, size_t *size, const char **problem)
+int readWholeFile(const char *path, uint8_t *buffer, size_t most, size_t *size, const char **problem)
 {
-    char path[4096];
     *size = 0;
-    if (!savedGamePath(path, sizeof path))
-        return 0;
     /* never blocks on a fifo put in its place */
     const int fd = open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
@@ -162,8 +159,8 @@ int readSavedGame(uint8_t *buffer, size_t *size, const char **problem)
         *problem = "not a file";
         return -1;
     }
-    while (*size <= (size_t)SAVE_MAX_BYTES) {
-        const ssize_t got = read(fd, buffer + *size, SAVE_MAX_BYTES + 1 - *size);
+    while (*size <= most) {
+        const ssize_t got = read(fd, buffer + *size, most + 1 - *size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -176,11 +173,20 @@ int readSavedGame(uint8_t *buffer, size_t *size, const char **problem)
         *size += (size_t)got;
     }
     close(fd);
-    if (*size > (size_t)SAVE_MAX_BYTES) {
+    if (*size > most) {
         *problem = "too large";
         return -1;
     }
     return 1;
+}
+
+int readSavedGame(uint8_t *buffer, size_t *size, const char **problem)
+{
+    char path[4096];
+    *size = 0;
+    if (!savedGamePath(path, sizeof path))
+        return 0;
+    return readWholeFile(path, buffer, SAVE_MAX_BYTES, size, problem);
 }
 
 void removeSavedGame()

@@ -344,36 +344,7 @@ static int readStatisticsFile(uint8_t *buffer, size_t *size, const char **proble
     *size = 0;
     if (!statisticsPath(path, sizeof path))
         return 0;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) {
-        *problem = strerror(errno);
-        return errno == ENOENT ? 0 : -1;
-    }
-    struct stat status;
-    int found = 1;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        *problem = "not a file";
-        found = -1;
-    }
-    while (found == 1 && *size <= (size_t)STATISTICS_MAX_BYTES) {
-        const ssize_t got = read(fd, buffer + *size, STATISTICS_MAX_BYTES + 1 - *size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            *problem = strerror(errno);
-            found = -1;
-        } else if (got == 0) {
-            break;
-        } else {
-            *size += (size_t)got;
-        }
-    }
-    close(fd);
-    if (found == 1 && *size > (size_t)STATISTICS_MAX_BYTES) {
-        *problem = "too large";
-        found = -1;
-    }
-    return found;
+    return readWholeFile(path, buffer, STATISTICS_MAX_BYTES, size, problem);
 }
 
 /* The statistics as kept, or what is wrong with them (0: none kept, or
