@@ -99,19 +99,6 @@ protected:
         });
     }
 
-    // Every card up but the last, which R sends up.
-    static void layAllButTheLastCardUp()
-    {
-        Layout won;
-        for (int f = 0; f < 4; ++f)
-            for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
-                if (f < 3 || rank[0] != 'K')
-                    won.foundations[f].push_back(std::string(rank) + "HDSC"[f]);
-        won.columns[0] = {"KC"};
-        won.fillColumns = {};
-        printedBy([&] { layTable(won); });
-    }
-
     Table dealt; // deal 1234 as dealt
 
     // A game of deal 1234 kept in the file: cards on the foundations, a card

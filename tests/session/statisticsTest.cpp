@@ -232,19 +232,6 @@ protected:
         printedBy([&] { runCommand(which, argument); });
     }
 
-    // Every card up but the last, which R sends up: a win at the next step.
-    static void layAllButTheLastCardUp()
-    {
-        Layout won;
-        for (int f = 0; f < 4; ++f)
-            for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
-                if (f < 3 || rank[0] != 'K')
-                    won.foundations[f].push_back(std::string(rank) + "HDSC"[f]);
-        won.columns[0] = {"KC"};
-        won.fillColumns = {};
-        printedBy([&] { layTable(won); });
-    }
-
     Statistics kept() const
     {
         const std::vector<uint8_t> bytes = readBytes(file);
