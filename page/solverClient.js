@@ -187,14 +187,28 @@
     else
       showVerdict('');
   }
-  // ---- winnable deals only: the next deal's number found ahead ----
-  var WINNABLE_KEY = 'klondike-winnable';
-  function winnableOnly() {
+  // The page's settings: on ('1' kept under the key) or off (nothing kept).
+  function settingOn(key) {
     try {
-      return window.localStorage.getItem(WINNABLE_KEY) === '1';
+      return window.localStorage.getItem(key) === '1';
     } catch (error) {
       return false;
     }
+  }
+  function keepSetting(key, on) {
+    try {
+      if (on)
+        window.localStorage.setItem(key, '1');
+      else
+        window.localStorage.removeItem(key);
+    } catch (error) {
+      tell('The setting could not be kept');
+    }
+  }
+  // ---- winnable deals only: the next deal's number found ahead ----
+  var WINNABLE_KEY = 'klondike-winnable';
+  function winnableOnly() {
+    return settingOn(WINNABLE_KEY);
   }
   var dealSeen = null;
   var finding = false;
@@ -307,11 +321,7 @@
   // the finish by itself once every card is face up: a setting kept
   var AUTO_KEY = 'klondike-autofinish';
   function autoFinish() {
-    try {
-      return window.localStorage.getItem(AUTO_KEY) === '1';
-    } catch (error) {
-      return false;
-    }
+    return settingOn(AUTO_KEY);
   }
   var auto = element('auto-finish');
   function showAuto() {
@@ -320,14 +330,7 @@
   }
   showAuto();
   function toggleAuto() {
-    try {
-      if (autoFinish())
-        window.localStorage.removeItem(AUTO_KEY);
-      else
-        window.localStorage.setItem(AUTO_KEY, '1');
-    } catch (error) {
-      tell('The setting could not be kept');
-    }
+    keepSetting(AUTO_KEY, !autoFinish());
     showAuto();
     tell(autoFinish() ? 'Once every card is face up, the game finishes by itself' : 'Finish (F) when you like');
     if (autoFinish() && playing())
@@ -361,14 +364,7 @@
   }
   showWinnable();
   function toggleWinnable() {
-    try {
-      if (winnableOnly())
-        window.localStorage.removeItem(WINNABLE_KEY);
-      else
-        window.localStorage.setItem(WINNABLE_KEY, '1');
-    } catch (error) {
-      tell('The setting could not be kept');
-    }
+    keepSetting(WINNABLE_KEY, !winnableOnly());
     showWinnable();
     tell(winnableOnly() ? 'New deals: only those the solver proved winnable' : 'New deals: any deal');
     findNextDeal();

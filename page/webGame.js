@@ -236,15 +236,19 @@
     }
   };
 
-  // The statistics kept, as bytes for the game to check: what is no base64
-  // is handed over as it stands, and refused there.
-  function keptStatistics() {
-    var text = null;
+  // What the page keeps under a key, or null (none, or no storage to read).
+  function storedText(key) {
     try {
-      text = window.localStorage.getItem(STATISTICS_KEY);
+      return window.localStorage.getItem(key);
     } catch (error) {
       return null;
     }
+  }
+
+  // The statistics kept, as bytes for the game to check: what is no base64
+  // is handed over as it stands, and refused there.
+  function keptStatistics() {
+    var text = storedText(STATISTICS_KEY);
     if (text === null)
       return null;
     try {
@@ -258,12 +262,7 @@
   }
 
   function keptGame() {
-    var text = null;
-    try {
-      text = window.localStorage.getItem(STORE_KEY);
-    } catch (error) {
-      return null;
-    }
+    var text = storedText(STORE_KEY);
     if (text === null)
       return null;
     try {

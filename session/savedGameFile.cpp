@@ -45,8 +45,7 @@ uint8_t savedGamePlaceProblem(char *line, size_t size)
     return 1;
 }
 
-/* Makes every folder above the file. */
-static uint8_t makeFolders(char *path)
+uint8_t makeFoldersAbove(char *path)
 {
     for (char *slash = strchr(path + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
         *slash = 0;
@@ -58,7 +57,7 @@ static uint8_t makeFolders(char *path)
     return 1;
 }
 
-static uint8_t writeAll(int fd, const uint8_t *data, size_t size)
+uint8_t writeAllBytes(int fd, const uint8_t *data, size_t size)
 {
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
@@ -121,7 +120,7 @@ uint8_t writeSavedGame(const uint8_t *data, size_t size, uint8_t sayFailure)
     if (!savedGamePath(path, sizeof path))
         return 0;
     snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
-    if (!makeFolders(temporary)) {
+    if (!makeFoldersAbove(temporary)) {
         if (sayFailure)
             fprintf(stderr, "klondike: the game in progress could not be kept: %s\n", strerror(errno));
         return 0;
@@ -132,7 +131,7 @@ uint8_t writeSavedGame(const uint8_t *data, size_t size, uint8_t sayFailure)
             fprintf(stderr, "klondike: the game in progress could not be kept: %s\n", strerror(errno));
         return 0;
     }
-    uint8_t written = writeAll(fd, data, size) && fsync(fd) == 0;
+    uint8_t written = writeAllBytes(fd, data, size) && fsync(fd) == 0;
     written = close(fd) == 0 && written;
     if (written && rename(temporary, path) == 0) {
         flushFolder(path);
@@ -145,12 +144,9 @@ uint8_t writeSavedGame(const uint8_t *data, size_t size, uint8_t sayFailure)
     return 0;
 }
 
-int readSavedGame(uint8_t *buffer, size_t *size, const char **problem)
+int readWholeFile(const char *path, uint8_t *buffer, size_t most, size_t *size, const char **problem)
 {
-    char path[4096];
     *size = 0;
-    if (!savedGamePath(path, sizeof path))
-        return 0;
     /* never blocks on a fifo put in its place */
     const int fd = open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
@@ -163,8 +159,8 @@ int readSavedGame(uint8_t *buffer, size_t *size, const char **problem)
         *problem = "not a file";
         return -1;
     }
-    while (*size <= (size_t)SAVE_MAX_BYTES) {
-        const ssize_t got = read(fd, buffer + *size, SAVE_MAX_BYTES + 1 - *size);
+    while (*size <= most) {
+        const ssize_t got = read(fd, buffer + *size, most + 1 - *size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -177,11 +173,20 @@ int readSavedGame(uint8_t *buffer, size_t *size, const char **problem)
         *size += (size_t)got;
     }
     close(fd);
-    if (*size > (size_t)SAVE_MAX_BYTES) {
+    if (*size > most) {
         *problem = "too large";
         return -1;
     }
     return 1;
+}
+
+int readSavedGame(uint8_t *buffer, size_t *size, const char **problem)
+{
+    char path[4096];
+    *size = 0;
+    if (!savedGamePath(path, sizeof path))
+        return 0;
+    return readWholeFile(path, buffer, SAVE_MAX_BYTES, size, problem);
 }
 
 void removeSavedGame()

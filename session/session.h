@@ -257,6 +257,17 @@ uint8_t savedGamePlaceProblem(char *line, size_t size);
    is set). */
 uint8_t writeSavedGame(const uint8_t *data, size_t size, uint8_t sayFailure);
 
+/* For the files of the state folder (the saved game, the statistics).
+   Makes every folder above the file: 1 when they all stand. */
+uint8_t makeFoldersAbove(char *path);
+/* Writes all of data to fd, going on after an interrupted write: 0 on a
+   failure. */
+uint8_t writeAllBytes(int fd, const uint8_t *data, size_t size);
+/* Reads the regular file at path into buffer (most + 1 bytes): 1 with its
+   length, 0 when there is none, -1 when it cannot be read whole or is
+   larger than most (*problem says why). */
+int readWholeFile(const char *path, uint8_t *buffer, size_t most, size_t *size, const char **problem);
+
 /* Reads the file into buffer (SAVE_MAX_BYTES + 1 bytes). Returns 1 with the
    length, 0 when there is no file, -1 when it cannot be read whole or is
    too large (*problem says why). */

@@ -300,18 +300,6 @@ uint8_t statisticsPath(char *path, size_t size)
     return written > 0 && (size_t)(slash + 1 - path) + (size_t)written < size;
 }
 
-static uint8_t makeFolders(char *path)
-{
-    for (char *slash = strchr(path + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
-        *slash = 0;
-        const int made = mkdir(path, 0700);
-        *slash = '/';
-        if (made != 0 && errno != EEXIST)
-            return 0;
-    }
-    return 1;
-}
-
 /* Written whole or not at all: a temporary file beside it, renamed. */
 static uint8_t writeStatisticsFile(const uint8_t *data, size_t size)
 {
@@ -320,22 +308,12 @@ static uint8_t writeStatisticsFile(const uint8_t *data, size_t size)
     if (!statisticsPath(path, sizeof path))
         return 0;
     snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
-    const int fd = makeFolders(temporary) ? mkstemp(temporary) : -1;
+    const int fd = makeFoldersAbove(temporary) ? mkstemp(temporary) : -1;
     if (fd < 0) {
         fprintf(stderr, "klondike: the statistics could not be kept: %s\n", strerror(errno));
         return 0;
     }
-    uint8_t written = 1;
-    while (written && size > 0) {
-        const ssize_t done = write(fd, data, size);
-        if (done < 0 && errno == EINTR)
-            continue;
-        written = done > 0;
-        if (written) {
-            data += done;
-            size -= (size_t)done;
-        }
-    }
+    uint8_t written = writeAllBytes(fd, data, size);
     written = fsync(fd) == 0 && written;
     written = close(fd) == 0 && written;
     if (written && rename(temporary, path) == 0)
@@ -366,36 +344,7 @@ static int readStatisticsFile(uint8_t *buffer, size_t *size, const char **proble
     *size = 0;
     if (!statisticsPath(path, sizeof path))
         return 0;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) {
-        *problem = strerror(errno);
-        return errno == ENOENT ? 0 : -1;
-    }
-    struct stat status;
-    int found = 1;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        *problem = "not a file";
-        found = -1;
-    }
-    while (found == 1 && *size <= (size_t)STATISTICS_MAX_BYTES) {
-        const ssize_t got = read(fd, buffer + *size, STATISTICS_MAX_BYTES + 1 - *size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            *problem = strerror(errno);
-            found = -1;
-        } else if (got == 0) {
-            break;
-        } else {
-            *size += (size_t)got;
-        }
-    }
-    close(fd);
-    if (found == 1 && *size > (size_t)STATISTICS_MAX_BYTES) {
-        *problem = "too large";
-        found = -1;
-    }
-    return found;
+    return readWholeFile(path, buffer, STATISTICS_MAX_BYTES, size, problem);
 }
 
 /* The statistics as kept, or what is wrong with them (0: none kept, or

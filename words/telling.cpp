@@ -25,45 +25,18 @@ static uint8_t pressed = BUTTON_COUNT;
 static uint8_t heldT = 0;
 static uint8_t heldD = 0;
 
-/* A line built in the caller's buffer, cut short where it does not fit. */
-struct Line {
-    char *out;
-    size_t size;
-    size_t length;
-};
-
-static void add(Line &line, const char *text)
-{
-    while (*text && line.length + 1 < line.size)
-        line.out[line.length++] = *text++;
-    if (line.size > 0)
-        line.out[line.length] = 0;
-}
-
-static void addNumber(Line &line, uint32_t n)
-{
-    char digits[11];
-    int i = 10;
-    digits[i] = 0;
-    do {
-        digits[--i] = (char)('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    add(line, digits + i);
-}
-
 /* Room left for a words function writing at the line's end. */
-static char *end(Line &line)
+static char *end(WordsLine &line)
 {
     return line.out + line.length;
 }
 
-static size_t room(const Line &line)
+static size_t room(const WordsLine &line)
 {
     return line.size - line.length;
 }
 
-static void addPlace(Line &line, uint8_t form)
+static void addPlace(WordsLine &line, uint8_t form)
 {
     line.length += wordsOfPlace(table, cursor, form, end(line), room(line));
 }
@@ -87,33 +60,33 @@ static uint8_t justDealt(const Table &t)
     return 1;
 }
 
-static void addDeal(Line &line)
+static void addDeal(WordsLine &line)
 {
-    add(line, "deal ");
-    addNumber(line, currentDeal());
-    add(line, ": ");
+    wordsAdd(line, "deal ");
+    wordsAddNumber(line, currentDeal());
+    wordsAdd(line, ": ");
     addPlace(line, WORDS_SHORT);
 }
 
-static void addUndone(Line &line, uint16_t steps)
+static void addUndone(WordsLine &line, uint16_t steps)
 {
-    add(line, "undone");
+    wordsAdd(line, "undone");
     const HistoryStep *step = redoableStep(0);
     if (steps > 1) {
-        add(line, " ");
-        addNumber(line, steps);
-        add(line, " steps");
+        wordsAdd(line, " ");
+        wordsAddNumber(line, steps);
+        wordsAdd(line, " steps");
     } else if (step) {
-        add(line, ": ");
+        wordsAdd(line, ": ");
         line.length += wordsOfStep(step->before.table, step->before.cursor, step->after.table,
                                    step->after.cursor, WORDS_SHORT, end(line), room(line));
     }
-    add(line, "; now ");
+    wordsAdd(line, "; now ");
     addPlace(line, WORDS_SHORT);
 }
 
 /* What changed between the moment told and now. */
-static void addChange(Line &line)
+static void addChange(WordsLine &line)
 {
     const uint16_t undoable = undoableSteps();
     const uint16_t redoable = redoableSteps();
@@ -131,7 +104,7 @@ static void addChange(Line &line)
     /* (a redo of the last step undone cannot be told from that step made
        anew, nor need it be: its words are the same) */
     if (redoable > 0 && redoable + 1 == toldRedoable && undoable == toldUndoable + 1)
-        add(line, "redone: ");
+        wordsAdd(line, "redone: ");
     const size_t said = wordsOfStep(toldTable, toldCursor, table, cursor, WORDS_SHORT, end(line), room(line));
     if (said == 0)
         line.length = start;
@@ -142,48 +115,48 @@ static void addChange(Line &line)
 }
 
 /* A press of B, R, Y or L that changed nothing. */
-static void addRefused(Line &line)
+static void addRefused(WordsLine &line)
 {
     const uint8_t holding = table.holding && table.handCount > 0;
     switch (pressed) {
     case BUTTON_B:
-        add(line, holding ? "not dropped; " : "nothing to lift; ");
+        wordsAdd(line, holding ? "not dropped; " : "nothing to lift; ");
         addPlace(line, WORDS_SHORT);
         break;
     case BUTTON_R:
-        add(line, "nothing goes up; ");
+        wordsAdd(line, "nothing goes up; ");
         addPlace(line, WORDS_SHORT);
         break;
     case BUTTON_Y:
-        add(line, holding ? "already carrying; " : "nothing to take; ");
+        wordsAdd(line, holding ? "already carrying; " : "nothing to take; ");
         if (holding)
             addPlace(line, WORDS_SHORT);
         else
             line.length += wordsOfWaste(table, WORDS_SHORT, end(line), room(line));
         break;
     case BUTTON_L:
-        add(line, holding ? "nothing turned while carrying" : "no cards to turn");
+        wordsAdd(line, holding ? "nothing turned while carrying" : "no cards to turn");
         break;
     default:
         break;
     }
 }
 
-static void addWin(Line &line)
+static void addWin(WordsLine &line)
 {
     if (!gameWon() || toldWon)
         return;
     if (line.length > 0)
-        add(line, "; ");
+        wordsAdd(line, "; ");
     line.length += wordsOfWin(movesMade(), secondsPlayed(), end(line), room(line));
 }
 
-static void addAsked(Line &line)
+static void addAsked(WordsLine &line)
 {
     if (asked == ASK_NONE)
         return;
     if (line.length > 0)
-        add(line, ". ");
+        wordsAdd(line, ". ");
     if (asked == ASK_TABLE)
         line.length += wordsOfTable(table, WORDS_LONG, end(line), room(line));
     else
@@ -204,12 +177,7 @@ static void remember()
 
 size_t wordsOfChange(char *out, size_t size)
 {
-    Line line;
-    line.out = out;
-    line.size = size;
-    line.length = 0;
-    if (size > 0)
-        out[0] = 0;
+    WordsLine line = wordsLine(out, size);
     if (size == 0)
         return 0;
     /* the cards are read only once the deal is under way */

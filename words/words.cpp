@@ -2,15 +2,9 @@
 
 /* ---- A line being written into the caller's buffer ---- */
 
-struct Phrase {
-    char *out;
-    size_t size;
-    size_t length;
-};
-
-static Phrase startPhrase(char *out, size_t size)
+WordsLine wordsLine(char *out, size_t size)
 {
-    Phrase p;
+    WordsLine p;
     p.out = out;
     p.size = size;
     p.length = 0;
@@ -19,8 +13,7 @@ static Phrase startPhrase(char *out, size_t size)
     return p;
 }
 
-/* Appends text, keeping room for the closing NUL; what does not fit is cut. */
-static void say(Phrase &p, const char *text)
+void wordsAdd(WordsLine &p, const char *text)
 {
     while (*text && p.length + 1 < p.size)
         p.out[p.length++] = *text++;
@@ -28,7 +21,7 @@ static void say(Phrase &p, const char *text)
         p.out[p.length] = 0;
 }
 
-static void sayNumber(Phrase &p, uint32_t n)
+void wordsAddNumber(WordsLine &p, uint32_t n)
 {
     char digits[11];
     int i = 10;
@@ -37,21 +30,21 @@ static void sayNumber(Phrase &p, uint32_t n)
         digits[--i] = (char)('0' + n % 10);
         n /= 10;
     } while (n > 0);
-    say(p, digits + i);
+    wordsAdd(p, digits + i);
 }
 
 /* Small counts as words ("a run of three"), larger ones as digits. */
-static void sayCount(Phrase &p, uint32_t n)
+static void sayCount(WordsLine &p, uint32_t n)
 {
     static const char *const names[] = {"no",  "one", "two",   "three", "four", "five",  "six",
                                         "seven", "eight", "nine", "ten", "eleven", "twelve"};
     if (n <= 12)
-        say(p, names[n]);
+        wordsAdd(p, names[n]);
     else
-        sayNumber(p, n);
+        wordsAddNumber(p, n);
 }
 
-static size_t finish(const Phrase &p)
+static size_t finish(const WordsLine &p)
 {
     return p.length;
 }
@@ -73,30 +66,30 @@ static uint8_t isCard(Card card)
     return card.kind >= KIND_HEART && card.kind <= KIND_CLUB && card.num % FACE_DOWN < 13;
 }
 
-static void sayCard(Phrase &p, Card card)
+static void sayCard(WordsLine &p, Card card)
 {
     if (!isCard(card)) {
-        say(p, "no card");
+        wordsAdd(p, "no card");
     } else if (isFaceDown(card)) {
-        say(p, "a face-down card");
+        wordsAdd(p, "a face-down card");
     } else {
-        say(p, RANK_NAMES[card.num]);
-        say(p, " of ");
-        say(p, SUIT_NAMES[card.kind]);
+        wordsAdd(p, RANK_NAMES[card.num]);
+        wordsAdd(p, " of ");
+        wordsAdd(p, SUIT_NAMES[card.kind]);
     }
 }
 
 /* "the seven of clubs" */
-static void sayTheCard(Phrase &p, Card card)
+static void sayTheCard(WordsLine &p, Card card)
 {
     if (isCard(card) && !isFaceDown(card))
-        say(p, "the ");
+        wordsAdd(p, "the ");
     sayCard(p, card);
 }
 
 size_t wordsOfCard(Card card, char *out, size_t size)
 {
-    Phrase p = startPhrase(out, size);
+    WordsLine p = wordsLine(out, size);
     sayCard(p, card);
     return finish(p);
 }
@@ -105,53 +98,53 @@ size_t symbolOfCard(Card card, char *out, size_t size)
 {
     static const char *const ranks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
     static const char *const suits[] = {"", "\xe2\x99\xa5", "\xe2\x99\xa6", "\xe2\x99\xa0", "\xe2\x99\xa3"};
-    Phrase p = startPhrase(out, size);
+    WordsLine p = wordsLine(out, size);
     if (!isCard(card) || isFaceDown(card)) {
-        say(p, "?");
+        wordsAdd(p, "?");
     } else {
-        say(p, ranks[card.num]);
-        say(p, suits[card.kind]);
+        wordsAdd(p, ranks[card.num]);
+        wordsAdd(p, suits[card.kind]);
     }
     return finish(p);
 }
 
 /* Cards one after the other: "a", "a and b", "a, b and c". */
-static void sayCards(Phrase &p, const Card *cards, int count)
+static void sayCards(WordsLine &p, const Card *cards, int count)
 {
     for (int i = 0; i < count; ++i) {
         if (i > 0)
-            say(p, i + 1 == count ? " and " : ", ");
+            wordsAdd(p, i + 1 == count ? " and " : ", ");
         sayCard(p, cards[i]);
     }
 }
 
 /* A run carried or dropped: in the short form more than two cards as their
    count and ends, "three cards, nine of hearts to seven of clubs". */
-static void sayRun(Phrase &p, const Card *cards, int count, uint8_t form)
+static void sayRun(WordsLine &p, const Card *cards, int count, uint8_t form)
 {
     if (form == WORDS_LONG || count <= 2) {
         sayCards(p, cards, count);
         return;
     }
     sayCount(p, (uint32_t)count);
-    say(p, " cards, ");
+    wordsAdd(p, " cards, ");
     sayCard(p, cards[0]);
-    say(p, " to ");
+    wordsAdd(p, " to ");
     sayCard(p, cards[count - 1]);
 }
 
 /* ---- Places ---- */
 
-static void sayColumnName(Phrase &p, int column)
+static void sayColumnName(WordsLine &p, int column)
 {
-    say(p, "column ");
-    sayNumber(p, (uint32_t)(column + 1));
+    wordsAdd(p, "column ");
+    wordsAddNumber(p, (uint32_t)(column + 1));
 }
 
-static void sayFoundationName(Phrase &p, int foundation)
+static void sayFoundationName(WordsLine &p, int foundation)
 {
-    say(p, "foundation ");
-    sayNumber(p, (uint32_t)(foundation + 1));
+    wordsAdd(p, "foundation ");
+    wordsAddNumber(p, (uint32_t)(foundation + 1));
 }
 
 static int faceDownCount(const Table &t, int column)
@@ -174,137 +167,137 @@ static int runStart(const Table &t, int column)
     return row;
 }
 
-static void sayFaceDownCount(Phrase &p, int count)
+static void sayFaceDownCount(WordsLine &p, int count)
 {
     sayCount(p, (uint32_t)count);
-    say(p, count == 1 ? " card face down" : " cards face down");
+    wordsAdd(p, count == 1 ? " card face down" : " cards face down");
 }
 
-static void sayStockCount(Phrase &p, const Table &t)
+static void sayStockCount(WordsLine &p, const Table &t)
 {
     const int stock = t.isDeck ? t.deckCount - t.deckPos - 1 : t.deckCount;
     if (stock <= 0) {
-        say(p, "the stock empty");
+        wordsAdd(p, "the stock empty");
         return;
     }
-    sayNumber(p, (uint32_t)stock);
-    say(p, " in the stock");
+    wordsAddNumber(p, (uint32_t)stock);
+    wordsAdd(p, " in the stock");
 }
 
 /* A face-up card of a column and where it lies in the column's run. With
    `named` the column was just reached: a top card also says its run. */
-static void sayFaceUpCard(Phrase &p, const Table &t, int column, int row, uint8_t named)
+static void sayFaceUpCard(WordsLine &p, const Table &t, int column, int row, uint8_t named)
 {
     const int top = t.columnCount[column] - 1;
     const int start = runStart(t, column);
     const Card *cards = t.columns[column];
     sayCard(p, cards[row]);
     if (row == top && start < top && named) {
-        say(p, ", on a run of ");
+        wordsAdd(p, ", on a run of ");
         sayCount(p, (uint32_t)(top - start + 1));
-        say(p, " from ");
+        wordsAdd(p, " from ");
         sayTheCard(p, cards[start]);
     } else if (row < top && row >= start) {
-        say(p, ", a run of ");
+        wordsAdd(p, ", a run of ");
         sayCount(p, (uint32_t)(top - row + 1));
-        say(p, " to ");
+        wordsAdd(p, " to ");
         sayTheCard(p, cards[top]);
     } else if (row < top) {
-        say(p, ", under ");
+        wordsAdd(p, ", under ");
         sayCount(p, (uint32_t)(top - row));
-        say(p, top - row == 1 ? " card, not a run" : " cards, not a run");
+        wordsAdd(p, top - row == 1 ? " card, not a run" : " cards, not a run");
     }
 }
 
 /* The column under the cursor at `row`; `named` puts the column first. */
-static void sayColumnPlace(Phrase &p, const Table &t, int column, int row, uint8_t form, uint8_t named)
+static void sayColumnPlace(WordsLine &p, const Table &t, int column, int row, uint8_t form, uint8_t named)
 {
     const int count = t.columnCount[column];
     const Card *cards = t.columns[column];
     if (named)
         sayColumnName(p, column);
     if (count == 0) {
-        say(p, named ? ": empty" : "empty");
+        wordsAdd(p, named ? ": empty" : "empty");
         return;
     }
     const int down = faceDownCount(t, column);
     if (row < 0 || row >= count) {
         /* the cursor stands off the cards (after a turn from the foundation
            row): nothing can be lifted, the top card can still go up */
-        say(p, row < 0 ? (named ? ", above its cards: " : "above the cards: ")
+        wordsAdd(p, row < 0 ? (named ? ", above its cards: " : "above the cards: ")
                        : (named ? ", below its cards: " : "below the cards: "));
         sayCard(p, cards[count - 1]);
-        say(p, " on top");
+        wordsAdd(p, " on top");
     } else if (row < down) {
-        say(p, named ? ": face-down card " : "face-down card ");
-        sayNumber(p, (uint32_t)(row + 1));
-        say(p, " of ");
-        sayNumber(p, (uint32_t)down);
+        wordsAdd(p, named ? ": face-down card " : "face-down card ");
+        wordsAddNumber(p, (uint32_t)(row + 1));
+        wordsAdd(p, " of ");
+        wordsAddNumber(p, (uint32_t)down);
         if (form == WORDS_LONG && down < count) {
-            say(p, "; face up below: ");
+            wordsAdd(p, "; face up below: ");
             sayRun(p, cards + down, count - down, WORDS_SHORT);
         }
         return;
     } else {
         if (named)
-            say(p, ": ");
+            wordsAdd(p, ": ");
         sayFaceUpCard(p, t, column, row, named);
         if (form == WORDS_LONG && row < count - 1) {
-            say(p, "; below it: ");
+            wordsAdd(p, "; below it: ");
             sayCards(p, cards + row + 1, count - row - 1);
         }
     }
     if (form == WORDS_LONG) {
-        say(p, "; ");
+        wordsAdd(p, "; ");
         sayFaceDownCount(p, down);
     }
 }
 
-static void sayFoundationPlace(Phrase &p, const Table &t, int foundation, uint8_t form)
+static void sayFoundationPlace(WordsLine &p, const Table &t, int foundation, uint8_t form)
 {
     const int count = t.foundationCount[foundation];
     sayFoundationName(p, foundation);
     if (count == 0) {
-        say(p, ": empty");
+        wordsAdd(p, ": empty");
         return;
     }
     const Card topCard = t.foundations[foundation][count - 1];
-    say(p, ": ");
+    wordsAdd(p, ": ");
     sayCard(p, topCard);
     if (form != WORDS_LONG)
         return;
     if (count == 13) {
-        say(p, "; complete");
+        wordsAdd(p, "; complete");
     } else {
         Card next = topCard;
         next.num = (uint8_t)count;
-        say(p, "; ");
+        wordsAdd(p, "; ");
         sayCard(p, next);
-        say(p, " next");
+        wordsAdd(p, " next");
     }
 }
 
-static void sayWaste(Phrase &p, const Table &t, uint8_t form, uint8_t withStock)
+static void sayWaste(WordsLine &p, const Table &t, uint8_t form, uint8_t withStock)
 {
-    say(p, "the waste: ");
+    wordsAdd(p, "the waste: ");
     if (t.isDeck && t.deckPos >= 0 && t.deckPos < t.deckCount)
         sayCard(p, t.deck[t.deckPos]);
     else
-        say(p, "empty");
+        wordsAdd(p, "empty");
     if (form == WORDS_LONG && t.isDeck && t.deckPos > 0) {
-        say(p, ", ");
-        sayNumber(p, (uint32_t)t.deckPos);
-        say(p, " under it");
+        wordsAdd(p, ", ");
+        wordsAddNumber(p, (uint32_t)t.deckPos);
+        wordsAdd(p, " under it");
     }
     if (withStock) {
-        say(p, ", ");
+        wordsAdd(p, ", ");
         sayStockCount(p, t);
     }
 }
 
 size_t wordsOfWaste(const Table &t, uint8_t form, char *out, size_t size)
 {
-    Phrase p = startPhrase(out, size);
+    WordsLine p = wordsLine(out, size);
     sayWaste(p, t, form, 1);
     return finish(p);
 }
@@ -321,55 +314,55 @@ static int dropVerdict(const Table &t, const Cursor &c)
 }
 
 /* The column under a carried hand and whether it takes the hand. */
-static void sayCarryTarget(Phrase &p, const Table &t, const Cursor &c)
+static void sayCarryTarget(WordsLine &p, const Table &t, const Cursor &c)
 {
     const int column = c.cursorColumn;
     const uint8_t many = t.handCount > 1;
     sayColumnName(p, column);
-    say(p, ", ");
+    wordsAdd(p, ", ");
     if (t.columnCount[column] == 0)
-        say(p, "empty");
+        wordsAdd(p, "empty");
     else
         sayCard(p, t.columns[column][t.columnCount[column] - 1]);
     if (c.moveArea == AREA_COLUMNS && column == t.holdColumn) {
-        say(p, many ? ", where they came from" : ", where it came from");
+        wordsAdd(p, many ? ", where they came from" : ", where it came from");
         return;
     }
     const int verdict = dropVerdict(t, c);
     if (verdict == 1)
-        say(p, many ? ", takes them" : ", takes it");
+        wordsAdd(p, many ? ", takes them" : ", takes it");
     else if (verdict == 0)
-        say(p, many ? ", does not take them" : ", does not take it");
+        wordsAdd(p, many ? ", does not take them" : ", does not take it");
 }
 
-static void sayCarry(Phrase &p, const Table &t, const Cursor &c, uint8_t form)
+static void sayCarry(WordsLine &p, const Table &t, const Cursor &c, uint8_t form)
 {
-    say(p, "carrying ");
+    wordsAdd(p, "carrying ");
     sayRun(p, t.hand, t.handCount, form);
     if (form == WORDS_LONG) {
         if (c.moveArea == AREA_WASTE) {
-            say(p, " from the waste");
+            wordsAdd(p, " from the waste");
         } else if (c.moveArea == AREA_FOUNDATIONS) {
-            say(p, " from ");
+            wordsAdd(p, " from ");
             sayFoundationName(p, c.foundationCursor);
         } else {
-            say(p, " from ");
+            wordsAdd(p, " from ");
             sayColumnName(p, t.holdColumn);
         }
     }
-    say(p, "; ");
+    wordsAdd(p, "; ");
     sayCarryTarget(p, t, c);
 }
 
 size_t wordsOfCarry(const Table &t, const Cursor &c, uint8_t form, char *out, size_t size)
 {
-    Phrase p = startPhrase(out, size);
+    WordsLine p = wordsLine(out, size);
     if (t.holding && t.handCount > 0)
         sayCarry(p, t, c, form);
     return finish(p);
 }
 
-static void sayPlace(Phrase &p, const Table &t, const Cursor &c, uint8_t form)
+static void sayPlace(WordsLine &p, const Table &t, const Cursor &c, uint8_t form)
 {
     if (t.holding && t.handCount > 0)
         sayCarry(p, t, c, form);
@@ -383,7 +376,7 @@ static void sayPlace(Phrase &p, const Table &t, const Cursor &c, uint8_t form)
 
 size_t wordsOfPlace(const Table &t, const Cursor &c, uint8_t form, char *out, size_t size)
 {
-    Phrase p = startPhrase(out, size);
+    WordsLine p = wordsLine(out, size);
     sayPlace(p, t, c, form);
     return finish(p);
 }
@@ -395,7 +388,7 @@ static uint8_t onLiveRow(const Table &t, const Cursor &c)
     return c.moveArea == AREA_COLUMNS && c.cursorRow >= 0 && c.cursorRow < t.columnCount[c.cursorColumn];
 }
 
-static void sayMove(Phrase &p, const Table &t, const Cursor &before, const Cursor &after, uint8_t form)
+static void sayMove(WordsLine &p, const Table &t, const Cursor &before, const Cursor &after, uint8_t form)
 {
     if (t.holding && t.handCount > 0) {
         if (before.cursorColumn != after.cursorColumn)
@@ -415,7 +408,7 @@ static void sayMove(Phrase &p, const Table &t, const Cursor &before, const Curso
 size_t wordsOfMove(const Table &t, const Cursor &before, const Cursor &after, uint8_t form, char *out,
                    size_t size)
 {
-    Phrase p = startPhrase(out, size);
+    WordsLine p = wordsLine(out, size);
     sayMove(p, t, before, after, form);
     return finish(p);
 }
@@ -469,7 +462,7 @@ static int foundationTotal(const Table &t)
 }
 
 /* "; the four of hearts turned up", for every card turned face up. */
-static void sayTurnedUp(Phrase &p, const Table &before, const Table &after, uint8_t form)
+static void sayTurnedUp(WordsLine &p, const Table &before, const Table &after, uint8_t form)
 {
     for (int column = 0; column < NUM_COLUMNS; ++column) {
         const int rows = before.columnCount[column] < after.columnCount[column] ? before.columnCount[column]
@@ -479,13 +472,13 @@ static void sayTurnedUp(Phrase &p, const Table &before, const Table &after, uint
             const Card now = after.columns[column][row];
             if (!isFaceDown(was) || isFaceDown(now))
                 continue;
-            say(p, "; ");
+            wordsAdd(p, "; ");
             sayTheCard(p, now);
-            say(p, " turned up");
+            wordsAdd(p, " turned up");
             if (form == WORDS_LONG) {
-                say(p, " in ");
+                wordsAdd(p, " in ");
                 sayColumnName(p, column);
-                say(p, ", ");
+                wordsAdd(p, ", ");
                 sayFaceDownCount(p, faceDownCount(after, column));
             }
         }
@@ -493,16 +486,16 @@ static void sayTurnedUp(Phrase &p, const Table &before, const Table &after, uint
 }
 
 /* Where a card lay before a step: " from column 2", " from the waste". */
-static void saySource(Phrase &p, const Table &before, Card card)
+static void saySource(WordsLine &p, const Table &before, Card card)
 {
     for (int column = 0; column < NUM_COLUMNS; ++column)
         for (int row = 0; row < before.columnCount[column]; ++row)
             if (sameCard(before.columns[column][row], card)) {
-                say(p, " from ");
+                wordsAdd(p, " from ");
                 sayColumnName(p, column);
                 return;
             }
-    say(p, " from the waste");
+    wordsAdd(p, " from the waste");
 }
 
 struct SentCard {
@@ -532,7 +525,7 @@ static uint8_t goesBefore(const SentCard &a, uint8_t aFirst, const SentCard &b, 
     return a.foundation < b.foundation;
 }
 
-static void saySentUp(Phrase &p, const Table &before, const Cursor &c, const Table &after, uint8_t form)
+static void saySentUp(WordsLine &p, const Table &before, const Cursor &c, const Table &after, uint8_t form)
 {
     SentCard sent[52];
     uint8_t first[52];
@@ -552,10 +545,10 @@ static void saySentUp(Phrase &p, const Table &before, const Cursor &c, const Tab
             sent[at] = s;
             first[at] = mine;
         }
-    say(p, "sent up: ");
+    wordsAdd(p, "sent up: ");
     for (int i = 0; i < count; ++i) {
         if (i > 0)
-            say(p, ", ");
+            wordsAdd(p, ", ");
         sayCard(p, sent[i].card);
         if (form == WORDS_LONG)
             saySource(p, before, sent[i].card);
@@ -588,80 +581,80 @@ static int shrunkColumn(const Table &before, const Table &after)
 }
 
 /* "the seven of clubs" or "empty column 5": what cards were put on. */
-static void sayDropTarget(Phrase &p, const Table &before, int column, uint8_t form)
+static void sayDropTarget(WordsLine &p, const Table &before, int column, uint8_t form)
 {
     const int count = before.columnCount[column];
     if (count == 0) {
-        say(p, "empty ");
+        wordsAdd(p, "empty ");
         sayColumnName(p, column);
         return;
     }
     sayTheCard(p, before.columns[column][count - 1]);
     if (form == WORDS_LONG) {
-        say(p, " in ");
+        wordsAdd(p, " in ");
         sayColumnName(p, column);
     }
 }
 
-static void sayDropped(Phrase &p, const Table &before, const Table &after, int target, uint8_t form)
+static void sayDropped(WordsLine &p, const Table &before, const Table &after, int target, uint8_t form)
 {
     const Card *moved = after.columns[target] + before.columnCount[target];
     const int movedCount = after.columnCount[target] - before.columnCount[target];
     const int foundation = shrunkFoundation(before, after);
     const uint8_t fromWaste = after.deckCount < before.deckCount;
     if (foundation >= 0) {
-        say(p, "taken down: ");
+        wordsAdd(p, "taken down: ");
         sayCards(p, moved, movedCount);
         if (form == WORDS_LONG) {
-            say(p, " from ");
+            wordsAdd(p, " from ");
             sayFoundationName(p, foundation);
         }
-        say(p, ", on ");
+        wordsAdd(p, ", on ");
     } else {
-        say(p, "dropped ");
+        wordsAdd(p, "dropped ");
         if (form == WORDS_LONG) {
             sayCards(p, moved, movedCount);
             if (fromWaste) {
-                say(p, " from the waste");
+                wordsAdd(p, " from the waste");
             } else if (shrunkColumn(before, after) >= 0) {
-                say(p, " from ");
+                wordsAdd(p, " from ");
                 sayColumnName(p, shrunkColumn(before, after));
             }
-            say(p, " ");
+            wordsAdd(p, " ");
         }
-        say(p, "on ");
+        wordsAdd(p, "on ");
     }
     sayDropTarget(p, before, target, form);
     sayTurnedUp(p, before, after, form);
     if (fromWaste) {
-        say(p, "; ");
+        wordsAdd(p, "; ");
         sayWaste(p, after, form, form == WORDS_LONG);
     }
 }
 
-static void sayTurned(Phrase &p, const Table &after, uint8_t form)
+static void sayTurned(WordsLine &p, const Table &after, uint8_t form)
 {
     const int stock = after.isDeck ? after.deckCount - after.deckPos - 1 : after.deckCount;
     if (!after.isDeck) {
-        say(p, "the stock starts over");
+        wordsAdd(p, "the stock starts over");
     } else {
-        say(p, "turned: ");
+        wordsAdd(p, "turned: ");
         sayCard(p, after.deck[after.deckPos]);
     }
     if (form == WORDS_LONG || stock == 0) {
-        say(p, ", ");
+        wordsAdd(p, ", ");
         sayStockCount(p, after);
     }
 }
 
-static void sayStep(Phrase &p, const Table &before, const Cursor &beforeCursor, const Table &after,
+static void sayStep(WordsLine &p, const Table &before, const Cursor &beforeCursor, const Table &after,
                     const Cursor &afterCursor, uint8_t form)
 {
     if (foundationTotal(after) > foundationTotal(before)) {
         saySentUp(p, before, beforeCursor, after, form);
         sayTurnedUp(p, before, after, form);
         if (after.deckCount < before.deckCount) {
-            say(p, "; ");
+            wordsAdd(p, "; ");
             sayWaste(p, after, form, form == WORDS_LONG);
         }
         return;
@@ -683,7 +676,7 @@ static void sayStep(Phrase &p, const Table &before, const Cursor &beforeCursor, 
     const uint8_t carriedBefore = before.holding && before.handCount > 0;
     const uint8_t carriedAfter = after.holding && after.handCount > 0;
     if (carriedBefore && !carriedAfter) {
-        say(p, "put back; ");
+        wordsAdd(p, "put back; ");
         sayPlace(p, after, afterCursor, WORDS_SHORT);
     } else if (!carriedBefore && carriedAfter) {
         sayCarry(p, after, afterCursor, form);
@@ -695,76 +688,76 @@ static void sayStep(Phrase &p, const Table &before, const Cursor &beforeCursor, 
 size_t wordsOfStep(const Table &beforeTable, const Cursor &beforeCursor, const Table &afterTable,
                    const Cursor &afterCursor, uint8_t form, char *out, size_t size)
 {
-    Phrase p = startPhrase(out, size);
+    WordsLine p = wordsLine(out, size);
     sayStep(p, beforeTable, beforeCursor, afterTable, afterCursor, form);
     return finish(p);
 }
 
 size_t wordsOfWin(uint32_t moves, uint32_t seconds, char *out, size_t size)
 {
-    Phrase p = startPhrase(out, size);
-    say(p, "won in ");
-    sayNumber(p, moves);
-    say(p, moves == 1 ? " move, " : " moves, ");
+    WordsLine p = wordsLine(out, size);
+    wordsAdd(p, "won in ");
+    wordsAddNumber(p, moves);
+    wordsAdd(p, moves == 1 ? " move, " : " moves, ");
     const uint32_t hours = seconds / 3600;
     const uint32_t minutes = seconds / 60 % 60;
     if (hours > 0) {
-        sayNumber(p, hours);
-        say(p, minutes < 10 ? ":0" : ":");
+        wordsAddNumber(p, hours);
+        wordsAdd(p, minutes < 10 ? ":0" : ":");
     }
-    sayNumber(p, minutes);
-    say(p, seconds % 60 < 10 ? ":0" : ":");
-    sayNumber(p, seconds % 60);
+    wordsAddNumber(p, minutes);
+    wordsAdd(p, seconds % 60 < 10 ? ":0" : ":");
+    wordsAddNumber(p, seconds % 60);
     return finish(p);
 }
 
 /* ---- The whole table ---- */
 
-static void sayFoundations(Phrase &p, const Table &t)
+static void sayFoundations(WordsLine &p, const Table &t)
 {
     if (foundationTotal(t) == 0) {
-        say(p, "foundations: all empty");
+        wordsAdd(p, "foundations: all empty");
         return;
     }
-    say(p, "foundations: ");
+    wordsAdd(p, "foundations: ");
     for (int f = 0; f < 4; ++f) {
         if (f > 0)
-            say(p, ", ");
+            wordsAdd(p, ", ");
         if (t.foundationCount[f] == 0)
-            say(p, "empty");
+            wordsAdd(p, "empty");
         else
             sayCard(p, t.foundations[f][t.foundationCount[f] - 1]);
     }
 }
 
 /* A column read whole: its face-up cards, then how many lie face down. */
-static void sayWholeColumn(Phrase &p, const Table &t, int column, uint8_t form)
+static void sayWholeColumn(WordsLine &p, const Table &t, int column, uint8_t form)
 {
     const int count = t.columnCount[column];
     const int down = faceDownCount(t, column);
     sayColumnName(p, column);
     if (count == 0) {
-        say(p, ": empty");
+        wordsAdd(p, ": empty");
         return;
     }
-    say(p, ": ");
+    wordsAdd(p, ": ");
     sayRun(p, t.columns[column] + down, count - down, form);
     if (down > 0) {
-        say(p, "; ");
+        wordsAdd(p, "; ");
         sayFaceDownCount(p, down);
     }
 }
 
 size_t wordsOfTable(const Table &t, uint8_t form, char *out, size_t size)
 {
-    Phrase p = startPhrase(out, size);
+    WordsLine p = wordsLine(out, size);
     sayWaste(p, t, form, 1);
-    say(p, ". ");
+    wordsAdd(p, ". ");
     sayFoundations(p, t);
     for (int column = 0; column < NUM_COLUMNS; ++column) {
-        say(p, ". ");
+        wordsAdd(p, ". ");
         sayWholeColumn(p, t, column, form);
     }
-    say(p, ".");
+    wordsAdd(p, ".");
     return finish(p);
 }

@@ -68,6 +68,21 @@ size_t wordsOfWin(uint32_t moves, uint32_t seconds, char *out, size_t size);
    column, each place its own sentence. */
 size_t wordsOfTable(const Table &t, uint8_t form, char *out, size_t size);
 
+/* ---- A line written into the caller's buffer (words.cpp) ----
+
+   What the room's two files build their lines with: each addition cut
+   short where it does not fit, the line always ended by a NUL. */
+struct WordsLine {
+    char *out;
+    size_t size;
+    size_t length;
+};
+
+/* An empty line in out (size bytes, none written when size is 0). */
+WordsLine wordsLine(char *out, size_t size);
+void wordsAdd(WordsLine &line, const char *text);
+void wordsAddNumber(WordsLine &line, uint32_t n);
+
 /* ---- Telling play as it goes (telling.cpp) ----
 
    What a host says after the game has handled its input: the words of

@@ -91,25 +91,6 @@ void betweenActions()
     keepAndReadBack(++actionsSeen % 200 == 0);
 }
 
-// Standard output (the game's diagnostic lines) to /dev/null while it lives.
-struct Silence {
-    int saved;
-    Silence()
-    {
-        std::fflush(stdout);
-        saved = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~Silence()
-    {
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-};
-
 TEST(KeptPositions, everyPositionOfTheRandomPlayersGamesIsKeptAndGivenBack)
 {
     watch = Watch();

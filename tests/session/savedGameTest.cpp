@@ -27,6 +27,7 @@
 #include "dispatchFixture.h"
 #include "session.h"
 #include "shell.h"
+#include "stateFolderTest.h"
 #include "desktop.h"
 
 namespace {
@@ -71,32 +72,9 @@ void writeBytes(const fs::path &path, const std::vector<uint8_t> &bytes)
     std::ofstream(path, std::ios::binary).write((const char *)bytes.data(), (std::streamsize)bytes.size());
 }
 
-class SavedGameTest : public DispatchTest {
+class SavedGameTest : public StateFolderTest {
 protected:
-    fs::path state;
-    fs::path file;
-
-    void SetUp() override
-    {
-        DispatchTest::SetUp();
-        state = fs::temp_directory_path() / ("klondike-state-" + std::to_string(getpid()));
-        fs::remove_all(state);
-        file = state / "klondike" / "saved-game";
-        setenv("XDG_STATE_HOME", state.c_str(), 1);
-        unsetenv("KLONDIKE_DEAL");
-        setenv("KLONDIKE_RANDOM_DEAL", "1234", 1);
-        fakeClock = true;
-        fakeTicks = 5000000;
-    }
-    void TearDown() override
-    {
-        fakeClock = false;
-        unsetenv("XDG_STATE_HOME");
-        unsetenv("KLONDIKE_DEAL");
-        unsetenv("KLONDIKE_RANDOM_DEAL");
-        fs::remove_all(state);
-        DispatchTest::TearDown();
-    }
+    SavedGameTest() : StateFolderTest("klondike-state-", "saved-game") {}
 
     // A start of the game as the run command makes it: the variables read,
     // the first deal, what it gives back. Returns what went to stderr.
@@ -119,19 +97,6 @@ protected:
                 release(b);
             }
         });
-    }
-
-    // Every card up but the last, which R sends up.
-    static void layAllButTheLastCardUp()
-    {
-        Layout won;
-        for (int f = 0; f < 4; ++f)
-            for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
-                if (f < 3 || rank[0] != 'K')
-                    won.foundations[f].push_back(std::string(rank) + "HDSC"[f]);
-        won.columns[0] = {"KC"};
-        won.fillColumns = {};
-        printedBy([&] { layTable(won); });
     }
 
     Table dealt; // deal 1234 as dealt

@@ -20,6 +20,7 @@
 #include "dispatchFixture.h"
 #include "session.h"
 #include "shell.h"
+#include "stateFolderTest.h"
 
 namespace {
 
@@ -189,22 +190,13 @@ void tellRecorded(const char *line)
     told.emplace_back(line);
 }
 
-class StatisticsTest : public DispatchTest {
+class StatisticsTest : public StateFolderTest {
 protected:
-    fs::path state;
-    fs::path file;
+    StatisticsTest() : StateFolderTest("klondike-statistics-", "statistics") {}
 
     void SetUp() override
     {
-        DispatchTest::SetUp();
-        state = fs::temp_directory_path() / ("klondike-statistics-" + std::to_string(getpid()));
-        fs::remove_all(state);
-        file = state / "klondike" / "statistics";
-        setenv("XDG_STATE_HOME", state.c_str(), 1);
-        unsetenv("KLONDIKE_DEAL");
-        setenv("KLONDIKE_RANDOM_DEAL", "1234", 1);
-        fakeClock = true;
-        fakeTicks = 5000000;
+        StateFolderTest::SetUp();
         static const SessionHost host = {0, tellRecorded, 0, 0};
         sessionAttach(&host);
         told.clear();
@@ -213,11 +205,7 @@ protected:
     {
         desktopAttach(); // as the test programs' start hands it in
         statisticsAttach(0);
-        fakeClock = false;
-        unsetenv("XDG_STATE_HOME");
-        unsetenv("KLONDIKE_RANDOM_DEAL");
-        fs::remove_all(state);
-        DispatchTest::TearDown();
+        StateFolderTest::TearDown();
     }
 
     // A start as the run command makes it: the statistics and the saved
@@ -242,19 +230,6 @@ protected:
     static void command(uint8_t which, uint32_t argument = 0)
     {
         printedBy([&] { runCommand(which, argument); });
-    }
-
-    // Every card up but the last, which R sends up: a win at the next step.
-    static void layAllButTheLastCardUp()
-    {
-        Layout won;
-        for (int f = 0; f < 4; ++f)
-            for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
-                if (f < 3 || rank[0] != 'K')
-                    won.foundations[f].push_back(std::string(rank) + "HDSC"[f]);
-        won.columns[0] = {"KC"};
-        won.fillColumns = {};
-        printedBy([&] { layTable(won); });
     }
 
     Statistics kept() const

@@ -10,30 +10,9 @@
 #include <unistd.h>
 
 #include "stressDriver.h"
+#include "testSupport.h"
 
 namespace {
-
-// Standard output to /dev/null for as long as it lives.
-class Silence {
-public:
-    Silence()
-    {
-        std::fflush(stdout);
-        saved = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~Silence()
-    {
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-
-private:
-    int saved;
-};
 
 struct SoakCase {
     const char *name;

@@ -166,6 +166,22 @@ std::string StdoutCapture::end()
     return text;
 }
 
+Silence::Silence()
+{
+    std::fflush(stdout);
+    saved = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+}
+
+Silence::~Silence()
+{
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+}
+
 std::vector<std::string> splitLines(const std::string &text)
 {
     std::vector<std::string> lines;

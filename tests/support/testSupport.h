@@ -53,6 +53,16 @@ private:
     bool active;
 };
 
+// Standard output (the game's diagnostic lines) to /dev/null for as long as
+// it lives: for runs too long to keep what they print.
+class Silence {
+public:
+    Silence();
+    ~Silence();
+private:
+    int saved;
+};
+
 // Splits text into lines (without their newlines).
 std::vector<std::string> splitLines(const std::string &text);
 

@@ -31,24 +31,6 @@ void typeHere(SDLKey sym, int mod = 0)
     pushAndDrain({keyEvent(SDL_KEYDOWN, sym, mod), keyEvent(SDL_KEYUP, sym, mod)});
 }
 
-// The window's title as the X server has it (its UTF-8 name), waiting up to
-// the time given for it to be the one expected.
-std::string titleOf(const GameWindow &window, const std::string &expected, int ms)
-{
-    std::string title;
-    for (long long deadline = nowMs() + ms; nowMs() < deadline;) {
-        const std::string line =
-            capture("LC_ALL=C.UTF-8 DISPLAY=" + window.display + " xprop -id " + window.id + " _NET_WM_NAME 2>/dev/null");
-        const size_t open = line.find('"');
-        const size_t close = line.rfind('"');
-        title = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : line;
-        if (title == expected)
-            break;
-        usleep(100000);
-    }
-    return title;
-}
-
 class CommandsWindow : public WindowFixture {
 protected:
     void expectWindowShowsOurScreen(const GameWindow &window, const std::string &name, const std::string &after)
@@ -70,13 +52,7 @@ TEST_F(CommandsWindow, ctrlZAndCtrlRInTheScaledWindowWithTheDealInTheTitle)
         ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
         EXPECT_EQ(dealTitle, titleOf(window, dealTitle, 10000));
 
-        {
-            StdoutCapture quiet;
-            std::memset(&buttons, 0, sizeof buttons);
-            askForDeal(26);
-            startNewGame();
-            settleSession();
-        }
+        dealAskedFor(26);
         expectWindowShowsOurScreen(window, "deal-26", "the deal of number 26");
         const std::vector<uint16_t> dealt = expectedScreen();
 
@@ -144,13 +120,7 @@ TEST_F(CommandsWindow, tabThenUGivesBackTheGameBeforeItEvenAfterAQuit)
         Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
         GameWindow window{x->display, ""};
         ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-        {
-            StdoutCapture quiet;
-            std::memset(&buttons, 0, sizeof buttons);
-            askForDeal(26);
-            startNewGame();
-            settleSession();
-        }
+        dealAskedFor(26);
         window.xdotool("key l");
         typeHere(SDLK_l);
         expectWindowShowsOurScreen(window, "tab-before", "L");

@@ -38,26 +38,6 @@ void typeHere(SDLKey sym)
     pushAndDrain({keyEvent(SDL_KEYDOWN, sym), keyEvent(SDL_KEYUP, sym)});
 }
 
-long long wakeUps(pid_t pid)
-{
-    long long total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR *dir = opendir(tasks.c_str());
-    if (!dir)
-        return -1;
-    while (dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream status(tasks + "/" + entry->d_name + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                total += std::stoll(line.substr(std::strlen("voluntary_ctxt_switches:")));
-    }
-    closedir(dir);
-    return total;
-}
-
 class GamepadWindow : public WindowFixture {
 protected:
     std::string pipe;
@@ -93,13 +73,7 @@ TEST_F(GamepadWindow, aVirtualPadPlaysThroughSdl2AndTheGameSleepsWithItOpen)
     Game game(temp, x->display, {{"KLONDIKE_VIRTUAL_GAMEPAD", pipe}}, desktopCommand({"--deal", "26"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     expectShown(window, "pad-dealt", "the deal");
     ASSERT_EQ(readFile(game.err), "") << "the pad was not attached";
 
@@ -150,13 +124,7 @@ TEST_F(GamepadWindow, aVirtualPadPlaysThroughSdl2AndTheGameSleepsWithItOpen)
 
     // start: the game ends, kept
     ASSERT_TRUE(tap(PAD_START));
-    ASSERT_TRUE(game.waitEnd(15000)) << game.describe();
-    EXPECT_TRUE(WIFEXITED(game.status) &&
-                WEXITSTATUS(game.status) == (game.skipLauncher.empty() ? LAUNCHER_STATUS : 0))
-        << game.describe();
-    const std::string kept = readFile(temp.path + "/state/klondike/saved-game");
-    ASSERT_FALSE(kept.empty()) << "no game was kept";
-    EXPECT_EQ(nullptr, checkSavedGame((const uint8_t *)kept.data(), kept.size()));
+    expectEndedKept(game, temp);
 }
 
 } // namespace

@@ -47,13 +47,7 @@ TEST_F(HintWindow, hKeyTellsTheMoveAndPutsTheCursorOnItsCard)
     Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     const Cursor dealt = cursor;
     static const SessionHost recording = {0, recordLine, 0, 0};
     sessionAttach(&recording);
@@ -73,23 +67,6 @@ TEST_F(HintWindow, hKeyTellsTheMoveAndPutsTheCursorOnItsCard)
     EXPECT_EQ(differences(frame, expectedScreen(), &where), 0) << "after H the window differs first at " << where;
     window.xdotool("key Escape");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
-}
-
-// The window's title as the X server has it, waiting up to the time given
-// for it to be the one expected.
-std::string titleOf(const GameWindow &window, const std::string &expected, int ms)
-{
-    std::string title;
-    for (long long deadline = nowMs() + ms; nowMs() < deadline; usleep(100000)) {
-        const std::string line =
-            capture("LC_ALL=C.UTF-8 DISPLAY=" + window.display + " xprop -id " + window.id + " _NET_WM_NAME 2>/dev/null");
-        const size_t open = line.find('"');
-        const size_t close = line.rfind('"');
-        title = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : line;
-        if (title == expected)
-            break;
-    }
-    return title;
 }
 
 TEST_F(HintWindow, winnableDealsOnlyMoveTheFirstDealOnToOneProvedWon)

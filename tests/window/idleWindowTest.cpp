@@ -21,27 +21,6 @@
 
 namespace {
 
-// The times every thread of a process has gone to sleep and been woken.
-long long wakeUps(pid_t pid)
-{
-    long long total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR *dir = opendir(tasks.c_str());
-    if (!dir)
-        return -1;
-    while (dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream status(tasks + "/" + entry->d_name + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                total += std::stoll(line.substr(std::strlen("voluntary_ctxt_switches:")));
-    }
-    closedir(dir);
-    return total;
-}
-
 class IdleWindow : public WindowFixture {};
 
 TEST_F(IdleWindow, theGameAtRestSleepsUntilAnEvent)
@@ -49,13 +28,7 @@ TEST_F(IdleWindow, theGameAtRestSleepsUntilAnEvent)
     Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     // at rest once the deal is on screen
     const Frame frame = window.waitFor(savedShot("idle"), expectedScreen(), 10000);
     ASSERT_EQ(frame.problem, "");

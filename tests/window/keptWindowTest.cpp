@@ -87,13 +87,7 @@ TEST_F(KeptWindow, everyStepIsGivenBackAfterAKillOrAnEndingSignal)
             Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
             GameWindow window{x->display, ""};
             ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-            {
-                StdoutCapture quiet;
-                std::memset(&buttons, 0, sizeof buttons);
-                askForDeal(26);
-                startNewGame();
-                settleSession();
-            }
+            dealAskedFor(26);
             expectWindowShows(window, "the deal of number 26");
             for (int step = 1; step <= STEPS; ++step) {
                 window.xdotool("key l");

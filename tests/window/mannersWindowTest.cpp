@@ -35,16 +35,6 @@ void typeHere(SDLKey sym)
     pushAndDrain({keyEvent(SDL_KEYDOWN, sym), keyEvent(SDL_KEYUP, sym)});
 }
 
-std::pair<int, int> sizeOf(const GameWindow &window)
-{
-    const std::string shell = window.xdotool("getwindowgeometry --shell " + window.id);
-    auto value = [&](const std::string &name) {
-        const size_t at = shell.find(name + "=");
-        return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
-    };
-    return {value("WIDTH"), value("HEIGHT")};
-}
-
 // Waits for the window to be full screen (the screen's size) or a window
 // of the size given.
 bool waitForFullScreen(const GameWindow &window, bool full, std::pair<int, int> size, int ms)
@@ -182,13 +172,7 @@ TEST_F(MannersWindow, f11TogglesFullScreenAndEscapePutsBackThenLeavesThenEnds)
     Game game(temp, x->display, {}, desktopCommand({"--deal", "26"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     std::string where;
     Frame frame = window.waitFor(savedShot("manners-dealt"), expectedScreen(), 10000);
     ASSERT_EQ(differences(frame, expectedScreen(), &where), 0) << "deal 26 differs first at " << where;
@@ -228,13 +212,7 @@ TEST_F(MannersWindow, f11TogglesFullScreenAndEscapePutsBackThenLeavesThenEnds)
 
     // Escape: the end, as START, the game kept
     window.xdotool("key Escape");
-    ASSERT_TRUE(game.waitEnd(15000)) << game.describe();
-    EXPECT_TRUE(WIFEXITED(game.status) &&
-                WEXITSTATUS(game.status) == (game.skipLauncher.empty() ? LAUNCHER_STATUS : 0))
-        << game.describe();
-    const std::string kept = readFile(temp.path + "/state/klondike/saved-game");
-    ASSERT_FALSE(kept.empty()) << "no game was kept";
-    EXPECT_EQ(nullptr, checkSavedGame((const uint8_t *)kept.data(), kept.size()));
+    expectEndedKept(game, temp);
 }
 
 // Started full screen (--fullscreen), Escape gives a window of the picture
@@ -249,13 +227,7 @@ TEST_F(MannersWindow, escapeLeavesTheFullScreenItStartedIn)
     Game game(temp, x->display, {}, desktopCommand({"--deal", "26", "--fullscreen"}));
     GameWindow window{x->display, ""};
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     ASSERT_TRUE(waitForFullScreen(window, true, std::make_pair(1280, 1024), 10000)) << "not started full screen";
     window.xdotool("key Escape");
     ASSERT_TRUE(waitForFullScreen(window, false, std::make_pair(960, 768), 10000))

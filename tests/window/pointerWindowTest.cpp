@@ -170,17 +170,6 @@ int waitForPointer(const std::string &display, bool shown, int ms)
     return opaque;
 }
 
-// A window's size as xdotool reports it.
-std::pair<int, int> sizeOf(const GameWindow &window)
-{
-    const std::string shell = window.xdotool("getwindowgeometry --shell " + window.id);
-    auto value = [&](const std::string &name) {
-        const size_t at = shell.find(name + "=");
-        return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
-    };
-    return {value("WIDTH"), value("HEIGHT")};
-}
-
 // Mid-drag: the window shows the carried cards above the table (what the
 // console's picture alone does not), the pointer on them.
 void expectCardsUnderPointer(const Frame &frame, const Gesture &at)

@@ -15,6 +15,10 @@ const int LAUNCHER_STATUS = 42;
 long long nowMs();
 std::string readFile(const std::string &path);
 
+// The times every thread of a process has gone to sleep and been woken, or
+// -1 when the process is gone.
+long long wakeUps(pid_t pid);
+
 // Runs a shell command and returns what it printed (standard output).
 std::string capture(const std::string &command);
 

@@ -71,13 +71,7 @@ TEST_F(StatusWindow, thePanelShowsTheDealTheMovesAndTheTimeAsPlayed)
 // from `left` on, each on a column of its own.
 void keepGameOfClubsLeft(const std::string &folder, int left)
 {
-    {
-        StdoutCapture quiet;
-        std::memset(&buttons, 0, sizeof buttons);
-        askForDeal(26);
-        startNewGame();
-        settleSession();
-    }
+    dealAskedFor(26);
     static const char *const ranks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"};
     Layout won;
     for (int f = 0; f < 4; ++f)

@@ -3,13 +3,16 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "controls.h"
 #include "input.h"
 #include "realWindow.h"
 #include "render.h"
+#include "session.h"
 #include "shell.h"
 #include "xclose.h"
 
@@ -226,6 +229,42 @@ std::string GameWindow::at(const Frame &frame, int x, int y) const
 
 bool GameWindow::close() const { return sendCloseRequest(display.c_str(), std::stoul(id)); }
 
+std::string titleOf(const GameWindow &window, const std::string &expected, int ms)
+{
+    std::string title;
+    for (long long deadline = nowMs() + ms; nowMs() < deadline; usleep(100000)) {
+        const std::string line =
+            capture("LC_ALL=C.UTF-8 DISPLAY=" + window.display + " xprop -id " + window.id + " _NET_WM_NAME 2>/dev/null");
+        const size_t open = line.find('"');
+        const size_t close = line.rfind('"');
+        title = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : line;
+        if (title == expected)
+            break;
+    }
+    return title;
+}
+
+std::pair<int, int> sizeOf(const GameWindow &window)
+{
+    const std::string shell = window.xdotool("getwindowgeometry --shell " + window.id);
+    auto value = [&](const std::string &name) {
+        const size_t at = shell.find(name + "=");
+        return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+    };
+    return {value("WIDTH"), value("HEIGHT")};
+}
+
+void expectEndedKept(Game &game, const TempDir &temp)
+{
+    ASSERT_TRUE(game.waitEnd(15000)) << game.describe();
+    EXPECT_TRUE(WIFEXITED(game.status) &&
+                WEXITSTATUS(game.status) == (game.skipLauncher.empty() ? LAUNCHER_STATUS : 0))
+        << game.describe();
+    const std::string kept = readFile(temp.path + "/state/klondike/saved-game");
+    ASSERT_FALSE(kept.empty()) << "no game was kept";
+    EXPECT_EQ(nullptr, checkSavedGame((const uint8_t *)kept.data(), kept.size()));
+}
+
 std::string savedShot(const std::string &name)
 {
     return std::string(KLONDIKE_BINARY_DIR) + "/window-" + name + ".png";
@@ -237,6 +276,15 @@ void dealSeed(uint32_t seed)
     StdoutCapture quiet;
     std::memset(&buttons, 0, sizeof buttons);
     startNewGame();
+}
+
+void dealAskedFor(uint32_t number)
+{
+    StdoutCapture quiet;
+    std::memset(&buttons, 0, sizeof buttons);
+    askForDeal(number);
+    startNewGame();
+    settleSession();
 }
 
 int colourOf(Card c) { return c.kind / 3; }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "realWindow.h"
@@ -72,12 +73,26 @@ struct GameWindow {
     bool close() const;
 };
 
+// The window's title as the X server has it (its UTF-8 name), waiting up to
+// the time given for it to be the one expected.
+std::string titleOf(const GameWindow &window, const std::string &expected, int ms);
+
+// A window's size as xdotool reports it.
+std::pair<int, int> sizeOf(const GameWindow &window);
+
+// The game has ended with its game kept: through the launcher (when one of
+// ours could be put in place), a game it can read back in temp's state.
+void expectEndedKept(Game &game, const TempDir &temp);
 
 // Where a test keeps a screenshot: BUILD/window-NAME.png.
 std::string savedShot(const std::string &name);
 
 // Deals the game of a seed here, as the real program does with fixedDeal/.
 void dealSeed(uint32_t seed);
+
+// Deals here the game a window started with --deal NUMBER shows, the
+// buttons all up, for the screen to compare the window's with.
+void dealAskedFor(uint32_t number);
 
 int colourOf(Card c);
 Card topOf(int column);
