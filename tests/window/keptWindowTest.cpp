@@ -113,8 +113,10 @@ TEST_F(KeptWindow, everyStepIsGivenBackAfterAKillOrAnEndingSignal)
             if (ending == SIGKILL) {
                 EXPECT_TRUE(WIFSIGNALED(game.status) && WTERMSIG(game.status) == SIGKILL) << game.describe();
             } else {
-                // through the game's own end, as a closed window
-                EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == LAUNCHER_STATUS)
+                // through the game's own end, as a closed window (with no
+                // launcher of ours there, the hand-over fails and it ends with 0)
+                EXPECT_TRUE(WIFEXITED(game.status) &&
+                            WEXITSTATUS(game.status) == (game.skipLauncher.empty() ? LAUNCHER_STATUS : 0))
                     << game.describe();
                 const std::vector<uint8_t> bytes = readKept(file);
                 EXPECT_EQ(STEPS, keptMoves(bytes));
