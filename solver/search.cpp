@@ -617,11 +617,19 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
     memset(s.rootIndex, 255, sizeof s.rootIndex);
     for (int d = 0; d < root.deckCount; ++d)
         s.rootIndex[root.deck[d]] = (uint8_t)d;
-    /* First the narrow search, with a third of the time and of the
-       positions: it finds most wins at once. Then the same with cards
-       brought down, up to half of them, for the wins that need those. Only
-       the whole search can prove a game lost. */
-    const uint32_t part[3][2] = {{1, 3}, {1, 2}, {1, 1}};
+    /* First the narrow search: it finds most wins at once. Then the same
+       with cards brought down, for the wins that need those. Only the whole
+       search can prove a game lost. Each search's limit counts from the
+       start, so a narrow search that ends early hands its time on: a lost
+       game's narrow searches mostly end within a tenth of a second, and
+       the time they are given is spent only where they keep finding new
+       positions, where they win more often than the whole search proves a
+       loss. So of the time they have up to four fifths and up to nineteen
+       twentieths; of the positions a third and a half, which keeps the
+       verdicts at a limit of positions (the tests', the winnable deals')
+       as they were. */
+    const uint32_t timePart[3][2] = {{4, 5}, {19, 20}, {1, 1}};
+    const uint32_t positionPart[3][2] = {{1, 3}, {1, 2}, {1, 1}};
     for (int phase = 0; phase < 3; ++phase) {
         if (phase > 0) {
             if (result->verdict == SOLVER_WON)
@@ -632,9 +640,9 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
         }
         s.narrow = phase < 2;
         s.downs = phase == 1;
-        const uint32_t n = part[phase][0], d = part[phase][1];
-        s.milliseconds = budget.milliseconds ? (uint32_t)(((uint64_t)budget.milliseconds * n + d - 1) / d) : 0;
-        s.maxPositions = budget.positions ? (uint32_t)(((uint64_t)budget.positions * n + d - 1) / d) : 0;
+        const uint32_t *t = timePart[phase], *p = positionPart[phase];
+        s.milliseconds = budget.milliseconds ? (uint32_t)(((uint64_t)budget.milliseconds * t[0] + t[1] - 1) / t[1]) : 0;
+        s.maxPositions = budget.positions ? (uint32_t)(((uint64_t)budget.positions * p[0] + p[1] - 1) / p[1]) : 0;
         result->verdict = run(&s, &root, line, maxLine, result);
     }
     if (peakBytes(&s) > result->peakBytes)
