@@ -51,7 +51,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # what the desktop and the page add beyond it.
 GROUPS = {
     'console': ['shell', 'rules', 'input', 'cursor', 'render'],
-    'beyond': ['session', 'controls', 'desktop', 'desktopWindow', 'words'],
+    'beyond': ['session', 'controls', 'desktop', 'desktopWindow', 'words', 'solver'],
 }
 FOLDERS = [folder for group in GROUPS.values() for folder in group]
 # Sources the desktop build does not compile (main is the program's own;
