@@ -51,7 +51,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # what the desktop and the page add beyond it.
 GROUPS = {
     'console': ['shell', 'rules', 'input', 'cursor', 'render'],
-    'beyond': ['session', 'controls', 'desktop', 'desktopWindow', 'words'],
+    'beyond': ['session', 'controls', 'desktop', 'desktopWindow', 'words', 'solver'],
 }
 FOLDERS = [folder for group in GROUPS.values() for folder in group]
 # Sources the desktop build does not compile (main is the program's own;
@@ -255,6 +255,11 @@ class Worker:
             shutil.rmtree(self.src)
         shutil.copytree(ROOT, self.src, symlinks=True,
                         ignore=shutil.ignore_patterns('build', '.git', 'node_modules'))
+        # a build kept from an earlier run holds the object of the fault it
+        # planted last, and the copy keeps the sources' older times: the
+        # planted sources get the copy's time, so that they are built again
+        for source in sources(FOLDERS):
+            os.utime(os.path.join(self.src, source))
         os.makedirs(self.build, exist_ok=True)
         if run(['cmake', '-S', self.src, '-B', self.build, '-DKLONDIKE_TESTS=ON'], self.dir, 600, self.log) != 0:
             raise SystemExit('plantFaults: configure failed, see %s' % self.log)

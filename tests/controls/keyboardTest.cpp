@@ -315,6 +315,36 @@ TEST_F(Keyboard, keysReachTheHandlers)
     pushKey(SDL_KEYUP, SDLK_ESCAPE);
 }
 
+// Escape with a hand carried is X from its press to its release: the
+// release lets X go, so that the next press of X puts the next hand back,
+// and the next Escape, with nothing carried, is START again.
+TEST_F(Keyboard, escapeWithAHandCarriedIsXFromPressToRelease)
+{
+    StdoutCapture quiet;
+    int lifted[2], kept[2], quit[3];
+    const SDLKey putBack[2] = {SDLK_ESCAPE, SDLK_x};
+    for (int i = 0; i < 2; ++i) {
+        pushKey(SDL_KEYDOWN, SDLK_b);
+        pushKey(SDL_KEYUP, SDLK_b);
+        lifted[i] = table.holding;
+        pushKey(SDL_KEYDOWN, putBack[i]);
+        kept[i] = table.holding;
+        pushKey(SDL_KEYUP, putBack[i]);
+        quit[i] = quitRequested;
+    }
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    quit[2] = quitRequested;
+    quiet.end();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(SDL_GetKeyName(putBack[i]));
+        EXPECT_EQ(lifted[i], 1) << "B lifted nothing";
+        EXPECT_EQ(kept[i], 0) << "the hand was not put back";
+        EXPECT_EQ(quit[i], 0);
+    }
+    EXPECT_EQ(quit[2], 1);
+}
+
 std::vector<std::string> toldLines;
 void recordTold(const char *line) { toldLines.push_back(line); }
 

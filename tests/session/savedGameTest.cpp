@@ -708,6 +708,36 @@ TEST_F(SavedGameTest, aDamagedFileIsRefusedInOneLineSayingWhyAndANewGameDealt)
     EXPECT_EQ(open, openFiles()) << "a descriptor was left open";
 }
 
+// The cursor's row is held to the deepest a column can be (14) while any
+// column holds a card, a single card too; with every column empty it may
+// stand lower (the Downs that went on below the last card).
+TEST_F(SavedGameTest, aCursorBelowRow14IsRefusedWhileAColumnHoldsEvenOneCard)
+{
+    start();
+    Layout l;
+    for (int f = 0; f < 4; ++f)
+        for (const char *rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"})
+            if (f < 3 || std::string("789TJQK").find(rank[0]) == std::string::npos)
+                l.foundations[f].push_back(std::string(rank) + "SHCD"[f]);
+    const char *const ones[7] = {"7D", "8D", "9D", "TD", "JD", "QD", "KD"};
+    for (int c = 0; c < 7; ++c)
+        l.columns[c] = {ones[c]};
+    l.exactDeck = true;
+    l.fillColumns = {};
+    printedBy([&] { layTable(l); });
+    keepGameInProgress();
+    std::vector<uint8_t> bytes = readBytes(file);
+    ASSERT_EQ(nullptr, checkSavedGame(bytes.data(), bytes.size()));
+    for (const int row : {14, 15, 100}) {
+        SCOPED_TRACE(row);
+        bytes[CURSOR_ROW_AT] = (uint8_t)row;
+        bytes[CURSOR_ROW_AT + 1] = 0;
+        bytes[CURSOR_ROW_AT + 2] = AREA_COLUMNS;
+        const char *said = checkSavedGame(bytes.data(), bytes.size());
+        EXPECT_EQ(row == 14 ? "" : BAD_CURSOR, std::string(said ? said : ""));
+    }
+}
+
 // A fifo in the file's place is refused at once, never waited on: read in a
 // copy of this process, which must end within 10 s.
 TEST_F(SavedGameTest, aFifoInItsPlaceIsRefusedWithoutWaitingForAWriter)

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -381,9 +382,18 @@ TEST_F(StatisticsTest, aHostThatKeepsThemIsHandedTheirBytesAndSetsADamagedCopyAs
 TEST_F(StatisticsTest, aGameStartedByHandKeepsNone)
 {
     unsetenv("KLONDIKE_RANDOM_DEAL");
+    // the record as a new process has it, before anything has cleared it
+    std::memset(&statistics, 0, sizeof statistics);
     start();
     tap(BUTTON_L);
     EXPECT_EQ(1u, statistics.played) << "counted all the same";
+    fakeTicks += 75000;
+    layAllButTheLastCardUp();
+    tap(BUTTON_R);
+    ASSERT_EQ(1, gameWon());
+    EXPECT_EQ(std::vector<std::string>{"Statistics: 1 played, 1 won (100%), streak 1, best streak 1, best time 1:15, "
+                                       "fewest moves 2"},
+              told);
     EXPECT_FALSE(fs::exists(state));
 }
 

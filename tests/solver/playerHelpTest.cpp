@@ -146,6 +146,39 @@ TEST_F(PlayerHelp, HintsAloneWinTheGame)
     }
 }
 
+// A hint asked with the waste card carried (the page asks so, the hand in
+// its place): the cursor it gives is one with no hand, never the waste,
+// whichever move it names, the deck's or the waste card's too.
+TEST_F(PlayerHelp, AHintWithTheWasteCardCarriedPointsOffTheWaste)
+{
+    dealThroughGame(wonDeal(3));
+    int carried = 0;
+    for (int hints = 0; cardsUp() < 52 && hints < 400; ++hints) {
+        SolverHint h;
+        solverHint(&table, &cursor, budget, &h);
+        ASSERT_EQ(SOLVER_WON, h.verdict);
+        const bool ofTheDeck =
+            h.move.kind == SOLVER_TURN || h.move.kind == SOLVER_WASTE_UP || h.move.kind == SOLVER_WASTE_TO_COLUMN;
+        if (ofTheDeck && table.isDeck) {
+            typeKey(SDLK_y);
+            ASSERT_EQ(1, table.holding);
+            ASSERT_EQ(AREA_WASTE, cursor.moveArea);
+            SolverHint withHand;
+            solverHint(&table, &cursor, budget, &withHand);
+            EXPECT_EQ(h.move.kind, withHand.move.kind) << withHand.words;
+            EXPECT_EQ(AREA_COLUMNS, withHand.cursor.moveArea) << withHand.words;
+            typeKey(SDLK_x);
+            ASSERT_EQ(0, table.holding);
+            ++carried;
+        }
+        std::vector<uint8_t> presses;
+        ASSERT_TRUE(pressesFor(&h.move, 1, &presses));
+        playPresses(presses);
+    }
+    EXPECT_EQ(52, cardsUp());
+    EXPECT_GT(carried, 0) << "no hint of the waste card or the deck with a waste card to carry";
+}
+
 // Steps through the game, each a move chosen by a fixed rule among those the
 // solver lists, until one leaves a game that could be won lost. Returns the
 // number of steps made; 0 when none was found.
