@@ -109,10 +109,8 @@ TEST_F(GamepadWindow, aVirtualPadPlaysThroughSdl2AndTheGameSleepsWithItOpen)
     expectShown(window, "pad-peeked", "A");
 
     // at rest with the pad open: asleep until an event
-    const long long before = wakeUps(game.pid);
-    ASSERT_GE(before, 0);
-    usleep(2000000);
-    const long long woken = wakeUps(game.pid) - before;
+    const long long woken = wakeUpsOver(game.pid, 2000);
+    ASSERT_GE(woken, 0);
     RecordProperty("idle_wake_ups_in_2_s_with_a_pad", std::to_string(woken));
     std::printf("[ note     ] %lld wake-ups of the game's threads in 2 s at rest with the pad open\n", woken);
     // (SDL 1.2's 10 ms poll: 200; SDL 2's own wait with a pad: a poll every millisecond)

@@ -33,10 +33,8 @@ TEST_F(IdleWindow, theGameAtRestSleepsUntilAnEvent)
     const Frame frame = window.waitFor(savedShot("idle"), expectedScreen(), 10000);
     ASSERT_EQ(frame.problem, "");
     ASSERT_EQ(differences(frame, expectedScreen()), 0) << "the deal is not on screen";
-    const long long before = wakeUps(game.pid);
-    ASSERT_GE(before, 0) << game.describe();
-    usleep(2000000);
-    const long long woken = wakeUps(game.pid) - before;
+    const long long woken = wakeUpsOver(game.pid, 2000);
+    ASSERT_GE(woken, 0) << game.describe();
     RecordProperty("idle_wake_ups_in_2_s", std::to_string(woken));
     // (a poll every 10 ms: 200)
     EXPECT_LT(woken, 20) << "wake-ups of the game's threads in 2 s at rest";
@@ -60,10 +58,8 @@ TEST_F(IdleWindow, whileTheClockRunsTheGameWakesOnlyToShowTheTime)
     }
     ASSERT_FALSE(frame.panel.empty()) << frame.problem;
     ASSERT_EQ(frame.panel[0], "Deal 26   Moves 1   Time 0:01") << "the clock does not show its second second";
-    const long long before = wakeUps(game.pid);
-    ASSERT_GE(before, 0) << game.describe();
-    usleep(2000000);
-    const long long woken = wakeUps(game.pid) - before;
+    const long long woken = wakeUpsOver(game.pid, 2000);
+    ASSERT_GE(woken, 0) << game.describe();
     RecordProperty("clock_wake_ups_in_2_s", std::to_string(woken));
     EXPECT_LT(woken, 20) << "wake-ups of the game's threads in 2 s with the clock running";
     window.xdotool("key Escape");

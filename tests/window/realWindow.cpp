@@ -52,6 +52,16 @@ long long wakeUps(pid_t pid)
     return total;
 }
 
+long long wakeUpsOver(pid_t pid, int ms)
+{
+    const long long before = wakeUps(pid);
+    if (before < 0)
+        return -1;
+    usleep((useconds_t)ms * 1000);
+    const long long after = wakeUps(pid);
+    return after < 0 ? -1 : after - before;
+}
+
 std::string capture(const std::string &command)
 {
     std::string out;

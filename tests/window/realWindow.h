@@ -19,6 +19,10 @@ std::string readFile(const std::string &path);
 // -1 when the process is gone.
 long long wakeUps(pid_t pid);
 
+// The wake-ups of a process's threads over the next ms milliseconds (a span
+// the game is left alone in), or -1 when the process is gone.
+long long wakeUpsOver(pid_t pid, int ms);
+
 // Runs a shell command and returns what it printed (standard output).
 std::string capture(const std::string &command);
 
