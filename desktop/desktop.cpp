@@ -171,8 +171,9 @@ static void showAgain(const SDL_Event *event)
 
 uint32_t hostDealSeed(uint32_t clockSeed)
 {
+    /* (a deal picked so counts in the statistics' winnable set) */
     if (winnableOnly && !dealAskedFor())
-        clockSeed = winnableDealFrom(clockSeed);
+        askForWinnableDeal(winnableDealFrom(clockSeed));
     return sessionDealSeed(clockSeed);
 }
 

@@ -57,12 +57,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webNextDeal(unsigned int number)
     foundNumber = number;
 }
 
+/* (a number found before the setting was switched off is not used: that
+   deal would count in the statistics' winnable set) */
 uint32_t pageDealSeed(uint32_t clockSeed)
 {
-    if (!dealFound || dealAskedFor())
+    if (!dealFound || dealAskedFor() || !winnableDeals())
         return sessionDealSeed(clockSeed);
     dealFound = 0;
-    return sessionDealSeed(foundNumber);
+    askForWinnableDeal(foundNumber);
+    return sessionDealSeed(clockSeed);
+}
+
+/* The page's setting switched (Winnable deals, Shift+W). */
+extern "C" EMSCRIPTEN_KEEPALIVE void webWinnableDeals(int on)
+{
+    setWinnableDeals(on != 0);
 }
 
 /* What the worker is handed beside the records: the table before each step

@@ -365,6 +365,9 @@
   showWinnable();
   function toggleWinnable() {
     keepSetting(WINNABLE_KEY, !winnableOnly());
+    // the game's statistics tell the set of the setting first
+    if (typeof Module._webWinnableDeals === 'function')
+      Module._webWinnableDeals(winnableOnly() ? 1 : 0);
     showWinnable();
     tell(winnableOnly() ? 'New deals: only those the solver proved winnable' : 'New deals: any deal');
     findNextDeal();

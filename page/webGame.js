@@ -141,11 +141,10 @@
       showNotice('The solver could not be loaded.');
     });
   };
-  // the winnable deal from a number on (the number itself when the solver
-  // cannot be had)
+  // the winnable deal from a number on (null when the solver cannot be had)
   Module.klondikeWinnableDeal = function (first) {
     return withSolver(function () { return window.klondikeWinnableDeal(first); })
-      .catch(function () { return first; });
+      .catch(function () { return null; });
   };
 
   function show(next) {
@@ -294,17 +293,25 @@
       badNumberNotice(asked.bad);
       asked = { number: randomNumber() };
     }
+    // the setting, as the desktop's --winnable hands it in (the statistics
+    // tell that set first; a random first number is then a winnable pick)
+    if (stored('klondike-winnable'))
+      ENV.KLONDIKE_WINNABLE = '1';
     if (asked) {
       ENV.KLONDIKE_DEAL = String(asked.number);
       return;
     }
     ENV.KLONDIKE_RANDOM_DEAL = String(randomNumber());
     // winnable deals only: the game starts once the solver has moved the
-    // random number on to a winnable deal's
+    // random number on to a winnable deal's (without the solver, no deal
+    // is picked so: the setting is then off for this load)
     if (stored('klondike-winnable')) {
       addRunDependency('winnable deal');
       Module.klondikeWinnableDeal(Number(ENV.KLONDIKE_RANDOM_DEAL)).then(function (found) {
-        ENV.KLONDIKE_RANDOM_DEAL = String(found);
+        if (found === null)
+          delete ENV.KLONDIKE_WINNABLE;
+        else
+          ENV.KLONDIKE_RANDOM_DEAL = String(found);
         removeRunDependency('winnable deal');
       });
     }

@@ -1,11 +1,14 @@
 /* Every deal's number, the seed it gives srand, and a number asked for
-   ahead of a deal. */
+   ahead of a deal; whether the deal was picked by winnable deals only. */
 #include "session.h"
 
 static uint8_t asked = 0;
 static uint32_t askedNumber = 0;
+static uint8_t askedWinnable = 0;
 static uint32_t dealNumber = 0;
+static uint8_t dealPicked = 0;
 static uint8_t dealMade = 0;
+static uint8_t winnableOnly = 0;
 
 uint8_t parseDealNumber(const char *text, uint32_t *number)
 {
@@ -28,11 +31,34 @@ void askForDeal(uint32_t number)
 {
     asked = 1;
     askedNumber = number;
+    askedWinnable = 0;
+}
+
+void askForWinnableDeal(uint32_t number)
+{
+    askForDeal(number);
+    askedWinnable = 1;
+}
+
+uint8_t dealWinnable()
+{
+    return dealPicked;
+}
+
+void setWinnableDeals(uint8_t on)
+{
+    winnableOnly = on;
+}
+
+uint8_t winnableDeals()
+{
+    return winnableOnly;
 }
 
 uint32_t sessionDealSeed(uint32_t clockSeed)
 {
     dealNumber = asked ? askedNumber : clockSeed;
+    dealPicked = asked && askedWinnable;
     asked = 0;
     dealMade = 1;
     return dealNumber;
@@ -48,9 +74,10 @@ uint32_t currentDeal()
     return dealNumber;
 }
 
-void resumeDeal(uint32_t number)
+void resumeDeal(uint32_t number, uint8_t winnable)
 {
     dealNumber = number;
+    dealPicked = winnable;
 }
 
 uint8_t takeDealMade()

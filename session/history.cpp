@@ -60,7 +60,7 @@ void recordStep(const Moment &before, const Moment &after)
     step->before = before;
     step->after = after;
     step->newDeal = 0;
-    const GameMark none = { 0, 0, 0 };
+    const GameMark none = { 0, 0, 0, 0 };
     step->from = none;
     step->to = none;
     step->undone = 0;

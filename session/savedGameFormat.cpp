@@ -137,7 +137,7 @@ static const uint8_t *getStep(const uint8_t *at, uint16_t version, HistoryStep *
 {
     at = getMoment(at, &step->before);
     at = getMoment(at, &step->after);
-    const GameMark none = { 0, 0, 0 };
+    const GameMark none = { 0, 0, 0, 0 };
     step->newDeal = 0;
     step->from = none;
     step->to = none;

@@ -21,6 +21,7 @@ static uint32_t wonSeconds = 0;
 /* The deal of the game in the records, and whether there is one yet: a new
    deal then leaves a game behind (the games left, below). */
 static uint32_t dealPlayed = 0;
+static uint8_t dealPlayedWinnable = 0;
 static uint8_t gameUnderWay = 0;
 static uint32_t wonMs = 0; /* the clock's reading at the win, from its start */
 /* Counts the changes (steps, undo, redo, deals): the game is kept at every
@@ -103,7 +104,7 @@ static uint8_t allOnFoundations()
 
 static void tellStatistics()
 {
-    char line[200];
+    char line[320];
     formatStatistics(line, sizeof line);
     tellPlayer(line);
 }
@@ -122,7 +123,8 @@ static void changed()
     }
     changes += 1;
     showSession();
-    if (noteGame(currentDeal(), moves, won, secondsPlayed()))
+    if (noteGame(currentDeal(), moves, won, secondsPlayed(),
+                 dealWinnable() ? STATISTICS_WINNABLE : STATISTICS_ORDINARY))
         tellStatistics();
 }
 
@@ -213,7 +215,9 @@ uint8_t prepareSession()
 {
     const char *asked = getenv("KLONDIKE_DEAL");
     const char *random = getenv("KLONDIKE_RANDOM_DEAL");
+    const char *winnable = getenv("KLONDIKE_WINNABLE");
     uint32_t number = 0;
+    setWinnableDeals(winnable && strcmp(winnable, "1") == 0);
     /* the first deal leaves no game behind */
     gameUnderWay = 0;
     keeping = asked || random;
@@ -239,7 +243,10 @@ uint8_t prepareSession()
     prepareStatistics();
     if (keeping)
         loadSavedGame();
-    if (random && !loadPending)
+    /* the host has moved the random number on to a winnable deal's */
+    if (random && !loadPending && winnableDeals())
+        askForWinnableDeal(number);
+    else if (random && !loadPending)
         askForDeal(number);
     return 1;
 }
@@ -278,6 +285,7 @@ void settleSession()
         clockRunning = 0;
     }
     dealPlayed = currentDeal();
+    dealPlayedWinnable = dealWinnable();
     gameUnderWay = 1;
     changed();
 }
@@ -366,12 +374,12 @@ static void setClock(uint32_t seconds, uint8_t running)
    of a game not begun). With no game before it, every step is forgotten. */
 static void gameReplaced()
 {
-    const GameMark from = { dealPlayed, moves, secondsPlayed() };
+    const GameMark from = { dealPlayed, moves, secondsPlayed(), dealPlayedWinnable };
     const Moment before = kept(begun);
     const Moment after = currentMoment();
     if (from.deal == currentDeal() && moves == 0 && redoableSteps() == 0 && sameLayout(before.table, after.table))
         return;
-    const GameMark to = { currentDeal(), 0, 0 };
+    const GameMark to = { currentDeal(), 0, 0, dealWinnable() };
     recordDeal(before, from, after, to);
 }
 
@@ -387,8 +395,9 @@ static void leaveForNewDeal(uint8_t leftKnown)
 static void gameTakenBack(HistoryStep *step)
 {
     step->to.seconds = secondsPlayed();
-    resumeDeal(step->from.deal);
+    resumeDeal(step->from.deal, step->from.winnable);
     dealPlayed = step->from.deal;
+    dealPlayedWinnable = step->from.winnable;
     moves = step->from.moves;
     setClock(step->from.seconds, step->from.moves > 0 || step->from.seconds > 0);
     won = 0;
@@ -399,8 +408,9 @@ static void gameDealtAgain(HistoryStep *step)
 {
     step->from.moves = moves;
     step->from.seconds = secondsPlayed();
-    resumeDeal(step->to.deal);
+    resumeDeal(step->to.deal, step->to.winnable);
     dealPlayed = step->to.deal;
+    dealPlayedWinnable = step->to.winnable;
     moves = 0;
     setClock(step->to.seconds, step->to.seconds > 0);
     won = 0;
@@ -469,13 +479,16 @@ void sessionAttachCommands(void (*run)(uint8_t command, uint32_t argument))
     runBeyond = run;
 }
 
-static void deal(uint32_t number)
+static void deal(uint32_t number, uint8_t winnable)
 {
     forgetGesture();
     /* the game left, as the event-made deals find it */
     begun = standing();
     stepBegun = 1;
-    askForDeal(number);
+    if (winnable)
+        askForWinnableDeal(number);
+    else
+        askForDeal(number);
     startNewGame();
     settleSession();
 }
@@ -494,10 +507,11 @@ void runCommand(uint8_t command, uint32_t argument)
         redo();
         break;
     case COMMAND_RESTART:
-        deal(currentDeal());
+        /* the same game: picked by winnable deals only if it was */
+        deal(currentDeal(), dealWinnable());
         break;
     case COMMAND_DEAL:
-        deal(argument);
+        deal(argument, 0);
         break;
     case COMMAND_STATISTICS:
         tellStatistics();

@@ -113,6 +113,20 @@ void askForDeal(uint32_t number);
    deal-seed hook. */
 uint32_t sessionDealSeed(uint32_t clockSeed);
 
+/* The next deal is this number, picked by winnable deals only (moved on
+   to a deal the solver proved). */
+void askForWinnableDeal(uint32_t number);
+
+/* Whether the deal under way was picked by winnable deals only (its
+   statistics' set). */
+uint8_t dealWinnable();
+
+/* Winnable deals only, on or off (KLONDIKE_WINNABLE=1 at the start, the
+   page's setting): the statistics tell that set first. The deals are
+   picked by the host. */
+void setWinnableDeals(uint8_t on);
+uint8_t winnableDeals();
+
 /* Whether the next deal has a number asked for (else it takes the
    clock's). */
 uint8_t dealAskedFor();
@@ -120,8 +134,9 @@ uint8_t dealAskedFor();
 /* The number of the deal under way. */
 uint32_t currentDeal();
 
-/* The deal under way is this one again, as a game taken back (no deal made). */
-void resumeDeal(uint32_t number);
+/* The deal under way is this one again, as a game taken back (no deal
+   made), picked by winnable deals only or not. */
+void resumeDeal(uint32_t number, uint8_t winnable);
 
 /* Whether a deal was made since the last call (and forgets it). */
 uint8_t takeDealMade();
@@ -148,6 +163,7 @@ struct GameMark {
     uint32_t deal;
     uint32_t moves;
     uint32_t seconds;
+    uint8_t winnable; /* picked by winnable deals only (not in the saved game) */
 };
 
 /* A step is a move within a game, or a new deal (or a restart): `newDeal`
@@ -279,28 +295,44 @@ void removeSavedGame();
 /* ---- the player's statistics (statistics.cpp) ----
 
    Games played and won, the streaks, the best time and the fewest moves of
-   a won game. A game is its deal: a restart, a deal taken back and dealt
-   again, or a kept game given back is the game it was. It counts as played
-   at its first step, as won at its first win, and as lost (the streak
-   ended) when a step is made in another game while it is unwon. Kept in a
-   file beside the saved game, or where the host keeps them. */
+   a won game, in two sets: the games of deals picked by winnable deals
+   only, and all others. A game is its deal: a restart, a deal taken back
+   and dealt again, or a kept game given back is the game it was, in the
+   set it was first counted in. It counts as played at its first step, in
+   the set of how its deal was dealt, as won at its first win, and as lost
+   (its set's streak ended) when a step is made in another game while it
+   is unwon. Kept in a file beside the saved game, or where the host keeps
+   them. */
+
+enum {
+    STATISTICS_ORDINARY = 0, /* dealt by number, or with winnable deals only off */
+    STATISTICS_WINNABLE = 1, /* picked by winnable deals only */
+    STATISTICS_SETS = 2
+};
 
 enum {
     STATISTICS_GAMES = 64, /* the games remembered, the one last played last */
-    STATISTICS_HEADER_BYTES = 35,
-    STATISTICS_MAX_BYTES = STATISTICS_HEADER_BYTES + 5 * STATISTICS_GAMES + 4
+    STATISTICS_HEADER_BYTES = 59,
+    STATISTICS_GAME_BYTES = 6,
+    STATISTICS_MAX_BYTES = STATISTICS_HEADER_BYTES + STATISTICS_GAME_BYTES * STATISTICS_GAMES + 4
 };
 
-struct Statistics {
+/* The counts of one set. */
+struct StatisticsSet {
     uint32_t played;
     uint32_t gamesWon;
     uint32_t streak;     /* games won in a row, the last of them the latest */
     uint32_t bestStreak;
     uint32_t bestSeconds; /* of a won game; 0xffffffff: none won */
     uint32_t fewestMoves; /* of a won game; 0xffffffff: none won */
-    uint8_t games;        /* remembered */
+};
+
+struct Statistics {
+    StatisticsSet sets[STATISTICS_SETS];
+    uint8_t games; /* remembered */
     uint32_t deals[STATISTICS_GAMES];
     uint8_t won[STATISTICS_GAMES];
+    uint8_t set[STATISTICS_GAMES]; /* the set each game counts in */
 };
 
 extern Statistics statistics;
@@ -320,29 +352,37 @@ void statisticsAttach(const StatisticsHost *host);
 void clearStatistics();
 
 /* The game on the table as it stands after a change: counted as the rules
-   above say, and kept when that changed anything. Returns 1 when the game
+   above say (a game not yet remembered in the set `dealtSet`, how its deal
+   was dealt), and kept when that changed anything. Returns 1 when the game
    has just been won (or won again after an undo): the statistics are then
    told. */
-uint8_t noteGame(uint32_t deal, uint32_t moves, uint8_t won, uint32_t seconds);
+uint8_t noteGame(uint32_t deal, uint32_t moves, uint8_t won, uint32_t seconds, uint8_t dealtSet);
 
-/* "Statistics: 12 played, 5 won (41%), streak 1, best streak 3, best time
-   3:15, fewest moves 95" (the last two once a game is won). */
+/* The set of the current setting first, then the other's played and won
+   when it has a game: "Statistics: 12 played, 5 won (41%), streak 1, best
+   streak 3, best time 3:15, fewest moves 95; winnable deals: 4 played, 4
+   won (100%)" (the best game once a game is won), or with winnable deals
+   only "Winnable deals: 4 played, ...; other deals: 12 played, 5 won
+   (41%)". */
 void formatStatistics(char *line, size_t size);
 
 /* Lines "name value" for scripts: played, won, win-percent,
    current-streak, best-streak, best-seconds, fewest-moves (the last two
-   "none" while no game is won). */
+   "none" while no game is won), of the ordinary set, then the same of the
+   winnable set, each name after "winnable-". */
 void printStatistics(FILE *out);
 
 /* The bytes of the file (STATISTICS_MAX_BYTES at most); returns the
    length. */
 size_t encodeStatistics(const Statistics &s, uint8_t *out);
 
-/* Checks a file's bytes; returns 0 when they are statistics that can be
-   used, else what is wrong with them. */
+/* Checks a file's bytes (version 2, or version 1's single set); returns 0
+   when they are statistics that can be used, else what is wrong with
+   them. */
 const char *checkStatistics(const uint8_t *data, size_t size);
 
-/* Reads bytes that checkStatistics accepted. */
+/* Reads bytes that checkStatistics accepted (version 1's games into the
+   ordinary set). */
 void decodeStatistics(const uint8_t *data, size_t size, Statistics *s);
 
 /* The CRC-32 that ends the file. */

@@ -55,7 +55,14 @@ win-percent 0
 current-streak 0
 best-streak 0
 best-seconds none
-fewest-moves none"
+fewest-moves none
+winnable-played 0
+winnable-won 0
+winnable-win-percent 0
+winnable-current-streak 0
+winnable-best-streak 0
+winnable-best-seconds none
+winnable-fewest-moves none"
 [ "$(cat "$work/out")" = "$expected" ] || fail "the game printed: $(cat "$work/out")"
 [ ! -s "$work/err" ] || fail "the game said: $(cat "$work/err")"
 [ ! -e "$work/state" ] || fail "the game wrote into the state folder"

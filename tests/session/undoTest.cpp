@@ -332,7 +332,7 @@ TEST(History, theStepsADealLeftUndoneComeBackAndGoTogetherWhenTheHistoryIsFull)
         m.table.deckPos = (int16_t)n;
         return m;
     };
-    const GameMark game = {1, 0, 0}, dealt = {2, 0, 0};
+    const GameMark game = {1, 0, 0, 0}, dealt = {2, 0, 0, 0};
     clearHistory();
     for (int i = 0; i < 10; ++i)
         recordStep(moment(i), moment(i + 1));
