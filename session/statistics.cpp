@@ -364,7 +364,8 @@ const char *checkStatistics(const uint8_t *data, size_t size)
 {
     if (size < sizeof MAGIC || memcmp(data, MAGIC, sizeof MAGIC) != 0)
         return "not statistics";
-    if (size < 10)
+    /* (the shorter header, version 1's, before the version is read) */
+    if (size < ONE_SET_HEADER_BYTES)
         return "cut short";
     const uint16_t version = versionOf(data);
     if (version != VERSION && version != VERSION_ONE_SET)
