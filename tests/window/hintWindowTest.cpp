@@ -2,7 +2,8 @@
 // standard error, in the words this process gives for the same key, and the
 // window shows the cursor where this process puts it. With winnable deals
 // only, the run command's random first deal moves on to the next number the
-// solver proves won, named in the title.
+// solver proves won, named in the title, and counts in the statistics'
+// winnable set.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "desktop.h"
 #include "input.h"
@@ -79,8 +81,20 @@ TEST_F(HintWindow, winnableDealsOnlyMoveTheFirstDealOnToOneProvedWon)
     ASSERT_TRUE(window.find(60000)) << "no window named Klondike\n" << game.describe();
     const std::string expected = "Klondike \xe2\x80\x94 deal " + std::to_string(picked);
     EXPECT_EQ(expected, titleOf(window, expected, 15000)) << game.describe();
+    // a step: a game of the winnable set, told first by S
+    window.xdotool("key l");
+    window.xdotool("key s");
+    EXPECT_EQ("Winnable deals: 1 played, 0 won (0%), streak 0, best streak 0",
+              lineOnStandardError(game, "Winnable deals: ", 15000));
     window.xdotool("key Escape");
     EXPECT_TRUE(game.waitEnd(15000)) << game.describe();
+    const std::string kept = readFile(temp.path + "/state/klondike/statistics");
+    const std::vector<uint8_t> bytes(kept.begin(), kept.end());
+    ASSERT_EQ(nullptr, checkStatistics(bytes.data(), bytes.size()));
+    Statistics s;
+    decodeStatistics(bytes.data(), bytes.size(), &s);
+    EXPECT_EQ(1u, s.sets[STATISTICS_WINNABLE].played);
+    EXPECT_EQ(0u, s.sets[STATISTICS_ORDINARY].played);
 }
 
 } // namespace
