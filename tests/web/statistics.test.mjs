@@ -2,7 +2,8 @@
 // Statistics button and the key S tell them as the page's notice, a game
 // counts at its first step and once through Restart and a reload, a win
 // tells them at once, and they are kept in the browser's storage across a
-// reload; a damaged copy is set aside, never written over.
+// reload; a damaged copy is set aside, never written over. With Winnable
+// deals on, the game of a deal picked so counts in that set, told first.
 //
 //   node tests/web/statistics.test.mjs PAGE_DIR
 //
@@ -46,14 +47,15 @@ async function click(page, id) {
   await page.mouse.click(box.left + box.width / 2, box.top + box.height / 2);
 }
 
-// The statistics told by the Statistics button (or the key S).
-async function asked(game, how = 'button') {
+// The statistics told by the Statistics button (or the key S), the set
+// told first so labelled.
+async function asked(game, how = 'button', label = 'Statistics: ') {
   await hideNotice(game.page);
   if (how === 'button')
     await click(game.page, 'statistics');
   else
     await game.page.keyboard.press('s');
-  return waitNotice(game.page, `the statistics (${how})`, (text) => text.startsWith('Statistics: '));
+  return waitNotice(game.page, `the statistics (${how})`, (text) => text.startsWith(label));
 }
 
 const kept = (page) => page.evaluate((k) => localStorage.getItem(k), STATISTICS_KEY);
@@ -103,6 +105,31 @@ test('the Statistics button and S tell them; a game counts once through Restart 
   // and they survive a reload
   await reload(game);
   assert.equal(await asked(game), told);
+  assert.deepEqual(errors, []);
+  await game.close();
+});
+
+test('with Winnable deals on, a picked deal\'s game counts in that set, told first while the setting is on', async () => {
+  const game = await openGame(browser, url, { init: "localStorage.setItem('klondike-winnable', '1');" });
+  const { page, errors, player } = game;
+  await player.settle();
+  await player.turn();
+  const winnable = 'Winnable deals: 1 played, 0 won (0%), streak 0, best streak 0';
+  assert.equal(await asked(game, 'key', 'Winnable deals: '), winnable);
+
+  // the setting off mid-game: the ordinary set first; a restart is the same game
+  await hideNotice(page);
+  await click(page, 'winnable-deals');
+  await waitNotice(page, 'the setting off', (text) => text === 'New deals: any deal');
+  await click(page, 'restart');
+  await player.settle();
+  await player.turn();
+  assert.equal(await asked(game), 'Statistics: no game played yet; winnable deals: 1 played, 0 won (0%)');
+
+  // kept as version 2, the game in the winnable set
+  const bytes = Buffer.from(await kept(page), 'base64');
+  assert.equal(bytes.readUInt16LE(8), 2, 'the version');
+  assert.deepEqual([bytes.readUInt32LE(10), bytes.readUInt32LE(34)], [0, 1], 'played: ordinary, winnable');
   assert.deepEqual(errors, []);
   await game.close();
 });
