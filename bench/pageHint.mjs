@@ -133,6 +133,11 @@ console.log(`${positions.length} positions (${process.argv[3] || path.relative(p
   `the page's hint budget ${hintMs} ms (the native bench's: 1000 ms)`);
 figures('the search, timed inside the worker', results.map((r) => r.ms));
 figures('the round trip, from the page', results.map((r) => r.roundTrip));
+for (const verdict of ['won', 'lost']) {
+  const times = results.filter((r) => r.verdict === verdict).map((r) => r.ms);
+  if (times.length)
+    figures(`  the search, ${verdict} in the page`, times);
+}
 const nativeMs = positions.map((p) => p.nativeMs).sort((a, b) => a - b);
 const nativeWithin = (ms) => (100 * nativeMs.filter((v) => v <= ms).length / nativeMs.length).toFixed(1);
 console.log(`native, the same positions (processor time): ${nativeWithin(100)} % within 100 ms, ` +
