@@ -3,7 +3,9 @@
 # JOBS processes (6 by default), each deal on one core within 1 s and 64 MB,
 # every won line played through the real game; then the hint's figures over
 # HINTS deals (1000 by default, 0 for none), each played partway by a random
-# player through the game and solved from there. Builds build/bench first.
+# player through the game and solved from there; those positions go to
+# build/bench/solver-bench/hint-positions.txt with the verdicts, for the
+# page's bench (bench/pageHint.mjs). Builds build/bench first.
 #   bash bench/solverBench.sh [FIRST LAST [JOBS [HINTS]]]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,11 +24,14 @@ run() {
         local a=$(( a0 + j * span )) b
         b=$(( a + span - 1 )); (( b > b0 )) && b=$b0
         (( a > b0 )) && break
-        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/bench/klondike_solver_bench" $mode "$a" "$b" \
+        local options=()
+        [ -n "$mode" ] && options=("$mode" --positions "$out/$name-positions-part-$j.txt")
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/bench/klondike_solver_bench" ${options[@]+"${options[@]}"} "$a" "$b" \
             >"$out/$name-part-$j.txt" &
     done
     wait
     sort -n "$out/$name"-part-*.txt >"$out/$name.txt"
+    [ -z "$mode" ] || sort -n "$out/$name"-positions-part-*.txt >"$out/hint-positions.txt"
 }
 
 # The figures of one run: verdicts, times (median, 95th percentile), the won
