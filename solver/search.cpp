@@ -613,7 +613,7 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
     SolverPosition root;
     solverReadTable(table, &root);
     /* a card that can never go up: lost before any memory is set aside */
-    if (solverStuck(&root)) {
+    if (solverChecksFirst && solverStuck(&root)) {
         result->verdict = SOLVER_LOST;
         result->milliseconds = elapsed(&s);
         return;

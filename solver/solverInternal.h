@@ -24,4 +24,9 @@ void solverAutoPlay(SolverPosition *position);
    game is lost, with no position looked at. */
 uint8_t solverStuck(const SolverPosition *position);
 
+/* Whether solveGame asks solverStuck before its search: 1 as it starts.
+   Only the differential test turns it off, so that the search's own proofs
+   of lost are still held to every endgame. */
+extern uint8_t solverChecksFirst;
+
 #endif

@@ -137,6 +137,8 @@ uint8_t canBeLaid(const Reach *r, uint8_t card)
 
 } // namespace
 
+uint8_t solverChecksFirst = 1;
+
 uint8_t solverStuck(const SolverPosition *position)
 {
     Reach r;

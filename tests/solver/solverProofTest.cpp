@@ -281,15 +281,26 @@ protected:
 TEST_F(SolverProof, AgreesWithEveryPositionLookedAtOnRandomEndgames)
 {
     std::mt19937 random(26);
-    int won = 0, lost = 0;
+    int won = 0, lost = 0, stuck = 0;
     for (int i = 0; i < 80; ++i) {
         const Game g = i % 2 ? randomGame(random) : randomHeartsGame(random);
         const int order[4] = {1 + i % 4, 1 + (i + 1) % 4, 1 + (i + 2) % 4, 1 + (i + 3) % 4};
         const bool expected = winnable(g);
+        layOut(g, order);
+        SolverPosition p;
+        solverReadTable(&table, &p);
         const uint8_t verdict = verdictOn(g, order);
         EXPECT_EQ(expected ? SOLVER_WON : SOLVER_LOST, verdict) << "position " << i << ":\n" << show(g);
         (expected ? won : lost) += 1;
+        // the search alone, as well, where the check before it decided
+        if (solverStuck(&p)) {
+            solverChecksFirst = 0;
+            EXPECT_EQ(SOLVER_LOST, verdictOn(g, order)) << "position " << i << ", the search alone";
+            solverChecksFirst = 1;
+            ++stuck;
+        }
     }
+    EXPECT_GT(stuck, 0);
     // both verdicts come up often
     EXPECT_GT(won, 8);
     EXPECT_GT(lost, 8);
