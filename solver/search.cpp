@@ -610,10 +610,16 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
     result->verdict = SOLVER_UNKNOWN;
     s.start = clock();
     s.positions = 0;
-    if (!setUp(&s, budget.bytes))
-        return;
     SolverPosition root;
     solverReadTable(table, &root);
+    /* a card that can never go up: lost before any memory is set aside */
+    if (solverChecksFirst && solverStuck(&root)) {
+        result->verdict = SOLVER_LOST;
+        result->milliseconds = elapsed(&s);
+        return;
+    }
+    if (!setUp(&s, budget.bytes))
+        return;
     memset(s.rootIndex, 255, sizeof s.rootIndex);
     for (int d = 0; d < root.deckCount; ++d)
         s.rootIndex[root.deck[d]] = (uint8_t)d;

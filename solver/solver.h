@@ -64,7 +64,8 @@ uint8_t solverIsWon(const SolverPosition *position);
 
 enum {
     SOLVER_WON = 0,     /* a line of moves wins */
-    SOLVER_LOST = 1,    /* no line wins: every position that can be reached was looked at */
+    SOLVER_LOST = 1,    /* no line wins: every position that can be reached was looked at, or a
+                           card can never go up whatever is played (proved before any) */
     SOLVER_UNKNOWN = 2  /* the budget ran out first */
 };
 

@@ -20,4 +20,13 @@ int solverRunStart(const SolverPosition *position, int column);
 uint8_t fitsColumn(const SolverPosition *p, uint8_t first, int count, int to);
 void solverAutoPlay(SolverPosition *position);
 
+/* 1 when some card can never go up, whatever is played (stuck.cpp): the
+   game is lost, with no position looked at. */
+uint8_t solverStuck(const SolverPosition *position);
+
+/* Whether solveGame asks solverStuck before its search: 1 as it starts.
+   Only the differential test turns it off, so that the search's own proofs
+   of lost are still held to every endgame. */
+extern uint8_t solverChecksFirst;
+
 #endif

@@ -34,11 +34,12 @@ TEST(SolverLines, WinTheRealGameFromTheDeal)
 }
 
 // A limit of positions stops both searches together at that count: unknown,
-// with the same count on every run. Deal 10 needs far more than these.
+// with the same count on every run. Deal 50 needs far more than these (and
+// is not one that the check before the search proves lost).
 TEST(SolverLines, StopAtTheLimitOfPositions)
 {
     startGame();
-    dealThroughGame(10);
+    dealThroughGame(50);
     static SolverMove line[8192];
     for (uint32_t limit : {1000u, 1000u, 2500u}) {
         SolverResult result;

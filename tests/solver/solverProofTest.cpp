@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <random>
@@ -16,6 +18,7 @@
 #include "input.h"
 #include "rules.h"
 #include "solver.h"
+#include "solverInternal.h"
 #include "solverReplay.h"
 #include "tableFixtures.h"
 
@@ -151,8 +154,9 @@ std::string keyOf(const Game &g)
     return key;
 }
 
-// Whether 52 cards can be brought up, by looking at every position.
-bool winnable(const Game &start)
+// Whether 52 cards can be brought up, by looking at every position: 1 won,
+// 0 lost, -1 when more than `limit` positions were seen first.
+int exhaustiveVerdict(const Game &start, size_t limit)
 {
     std::set<std::string> seen{keyOf(start)};
     std::deque<Game> open{start};
@@ -160,13 +164,17 @@ bool winnable(const Game &start)
         const Game g = open.front();
         open.pop_front();
         if (g.up[1] + g.up[2] + g.up[3] + g.up[4] == 52)
-            return true;
+            return 1;
         for (const Game &n : successors(g))
             if (seen.insert(keyOf(n)).second)
                 open.push_back(n);
+        if (seen.size() > limit)
+            return -1;
     }
-    return false;
+    return 0;
 }
+
+bool winnable(const Game &start) { return exhaustiveVerdict(start, SIZE_MAX) == 1; }
 
 // Lays the game out in the records, foundations in the order given.
 void layOut(const Game &g, const int order[4])
@@ -273,18 +281,55 @@ protected:
 TEST_F(SolverProof, AgreesWithEveryPositionLookedAtOnRandomEndgames)
 {
     std::mt19937 random(26);
-    int won = 0, lost = 0;
+    int won = 0, lost = 0, stuck = 0;
     for (int i = 0; i < 80; ++i) {
         const Game g = i % 2 ? randomGame(random) : randomHeartsGame(random);
         const int order[4] = {1 + i % 4, 1 + (i + 1) % 4, 1 + (i + 2) % 4, 1 + (i + 3) % 4};
         const bool expected = winnable(g);
+        layOut(g, order);
+        SolverPosition p;
+        solverReadTable(&table, &p);
         const uint8_t verdict = verdictOn(g, order);
         EXPECT_EQ(expected ? SOLVER_WON : SOLVER_LOST, verdict) << "position " << i << ":\n" << show(g);
         (expected ? won : lost) += 1;
+        // the search alone, as well, where the check before it decided
+        if (solverStuck(&p)) {
+            solverChecksFirst = 0;
+            EXPECT_EQ(SOLVER_LOST, verdictOn(g, order)) << "position " << i << ", the search alone";
+            solverChecksFirst = 1;
+            ++stuck;
+        }
     }
+    EXPECT_GT(stuck, 0);
     // both verdicts come up often
     EXPECT_GT(won, 8);
     EXPECT_GT(lost, 8);
+}
+
+// The check before the search calls no endgame stuck that the search
+// written apart wins, over many more endgames than the solver is held to;
+// and it does call many of the lost ones stuck.
+TEST_F(SolverProof, NoEndgameCalledStuckCanBeWon)
+{
+    std::mt19937 random(52);
+    int stuck = 0, lost = 0, tooLarge = 0;
+    for (int i = 0; i < 400; ++i) {
+        const Game g = i % 2 ? randomGame(random) : randomHeartsGame(random);
+        const int order[4] = {1, 2, 3, 4};
+        layOut(g, order);
+        SolverPosition p;
+        solverReadTable(&table, &p);
+        const bool calledStuck = solverStuck(&p) != 0;
+        // a few endgames have too many positions to look at all of
+        const int verdict = exhaustiveVerdict(g, 30000);
+        tooLarge += verdict < 0;
+        EXPECT_FALSE(calledStuck && verdict == 1) << "position " << i << ":\n" << show(g);
+        stuck += calledStuck && verdict == 0;
+        lost += verdict == 0;
+    }
+    EXPECT_LT(tooLarge, 80);
+    EXPECT_GT(stuck, lost / 4) << lost << " lost";
+    printf("[ stuck    ] %d of %d lost endgames, %d too large to look at whole\n", stuck, lost, tooLarge);
 }
 
 } // namespace

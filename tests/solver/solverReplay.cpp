@@ -6,6 +6,7 @@
 #include "input.h"
 #include "rules.h"
 #include "shell.h"
+#include "solverInternal.h"
 #include "testSupport.h"
 
 void dealThroughGame(uint32_t deal)
@@ -49,6 +50,19 @@ void playPresses(const std::vector<uint8_t> &presses)
     }
 }
 
+int firstStuckOnLine(const SolverMove *line, uint32_t length)
+{
+    SolverPosition p;
+    solverReadTable(&table, &p);
+    for (uint32_t i = 0;; ++i) {
+        if (solverStuck(&p))
+            return (int)i;
+        if (i == length)
+            return -1;
+        solverApplyMove(&p, &line[i]);
+    }
+}
+
 std::string solveAndPlay(SolverBudget budget, SolverResult *result)
 {
     static SolverMove line[8192];
@@ -57,6 +71,10 @@ std::string solveAndPlay(SolverBudget budget, SolverResult *result)
         return "";
     if (!result->lineComplete)
         return "the line did not fit";
+    const int stuck = firstStuckOnLine(line, result->lineLength);
+    if (stuck >= 0)
+        return "the check before the search calls the position after " + std::to_string(stuck) +
+               " moves of a won line lost";
     std::vector<uint8_t> presses;
     if (!pressesFor(line, result->lineLength, &presses))
         return "no presses for the line";

@@ -24,7 +24,13 @@ bool pressesFor(const SolverMove *line, uint32_t length, std::vector<uint8_t> *p
 // held for one pass of the main loop, which moves the cursor one place.
 void playPresses(const std::vector<uint8_t> &presses);
 
+// The first position along the line, from the game as it stands, that the
+// check before the search (solverStuck) calls lost: the moves made before
+// it, or -1 when there is none. Every position of a won line can be won.
+int firstStuckOnLine(const SolverMove *line, uint32_t length);
+
 // Solves the game as it stands and plays the line through the game: ""
 // when the verdict is not won or the line ends with 52 cards up, else what
-// went wrong. The verdict is given back.
+// went wrong (a position of the won line that the check before the search
+// calls lost, too). The verdict is given back.
 std::string solveAndPlay(SolverBudget budget, SolverResult *result);
