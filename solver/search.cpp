@@ -134,35 +134,75 @@ inline uint8_t follows(uint8_t upper, uint8_t lower)
    start of another: two keys whose bytes agree over the length of one are
    the same (remember needs no lengths). At most 3 + 7 * 21 + 52 * 6 + 24
    bits: 61 bytes. */
-int encode(const SolverPosition *p, const int8_t *order, int count, uint32_t deck, uint8_t *key)
+/* A column's part of the key when its face-up cards are a run (as the game
+   always leaves them), else width 0. At most 20 + 15 bits. */
+struct ColumnBits {
+    uint64_t bits;
+    int width;
+};
+
+ColumnBits columnBits(const SolverPosition *p, int c)
+{
+    const uint8_t *cards = p->columns[c];
+    const int n = p->columnCount[c];
+    const int down = p->faceDown[c];
+    /* face-down cards never move: a column's first card says which column
+       of the start it is, and so what lies face down under it */
+    ColumnBits b;
+    if (down > 0 && down < n) {
+        b.bits = (uint32_t)(cards[0] | n << 6 | down << 10 | cards[down] << 14);
+        b.width = 20;
+    } else {
+        b.bits = (uint32_t)(cards[0] | n << 6 | down << 10);
+        b.width = 14;
+    }
+    const int base = down < n ? down : n - 1;
+    if (base + 1 >= n)
+        return b;
+    uint8_t run = 1;
+    uint32_t suits = 0;
+    for (int r = base + 1; r < n; ++r) {
+        run &= follows(cards[r - 1], cards[r]);
+        suits = suits << 1 | (runCode[cards[r]] & 1u);
+    }
+    b.bits |= (uint64_t)(1 | suits << 1) << b.width;
+    b.width = run ? b.width + n - base : 0;
+    return b;
+}
+
+/* Anything but a run: the run's flag 0, then six bits a card. */
+void putOtherColumn(KeyBits *k, const SolverPosition *p, int c)
+{
+    const uint8_t *cards = p->columns[c];
+    const int n = p->columnCount[c];
+    const int down = p->faceDown[c];
+    if (down > 0 && down < n)
+        putBits(k, (uint32_t)(cards[0] | n << 6 | down << 10 | cards[down] << 14), 20);
+    else
+        putBits(k, (uint32_t)(cards[0] | n << 6 | down << 10), 14);
+    putBits(k, 0, 1);
+    for (int r = (down < n ? down : n - 1) + 1; r < n; ++r)
+        putBits(k, cards[r], 6);
+}
+
+/* `known`, when given, holds the columns' parts of a position from which
+   this one differs only in columns whose counts differ (a step adds to a
+   column or takes from it, never both). */
+int encode(const SolverPosition *p, const int8_t *order, int count, uint32_t deck, const uint8_t *knownCounts,
+           const ColumnBits *known, uint8_t *key)
 {
     KeyBits k = {key, 0, 0};
     putBits(&k, (uint32_t)count, 3);
     for (int i = 0; i < count; ++i) {
-        const uint8_t *cards = p->columns[order[i]];
-        const int n = p->columnCount[order[i]];
-        const int down = p->faceDown[order[i]];
-        /* face-down cards never move: a column's first card says which
-           column of the start it is, and so what lies face down under it */
-        if (down > 0 && down < n)
-            putBits(&k, (uint32_t)(cards[0] | n << 6 | down << 10 | cards[down] << 14), 20);
-        else
-            putBits(&k, (uint32_t)(cards[0] | n << 6 | down << 10), 14);
-        const int base = down < n ? down : n - 1;
-        if (base + 1 >= n)
-            continue;
-        uint8_t run = 1;
-        uint32_t suits = 0;
-        for (int r = base + 1; r < n; ++r) {
-            run &= follows(cards[r - 1], cards[r]);
-            suits = suits << 1 | (runCode[cards[r]] & 1u);
-        }
-        if (run) {
-            putBits(&k, 1 | suits << 1, n - base);
+        const int c = order[i];
+        const ColumnBits b = known && knownCounts[c] == p->columnCount[c] ? known[c] : columnBits(p, c);
+        if (b.width == 0) {
+            putOtherColumn(&k, p, c);
+        } else if (b.width > 24) {
+            putBits(&k, (uint32_t)b.bits & 0xffffff, 24);
+            putBits(&k, (uint32_t)(b.bits >> 24), b.width - 24);
         } else {
-            putBits(&k, 0, 1);
-            for (int r = base + 1; r < n; ++r)
-                putBits(&k, cards[r], 6);
+            putBits(&k, (uint32_t)b.bits, b.width);
         }
     }
     putBits(&k, deck & 0xfff, 12);
@@ -264,7 +304,7 @@ uint8_t remember(Search *s, const SolverPosition *p)
     uint8_t key[MAX_KEY];
     int8_t order[7];
     const int count = sortColumns(p, order);
-    const int length = encode(p, order, count, deckSet(s, p), key);
+    const int length = encode(p, order, count, deckSet(s, p), 0, 0, key);
     return rememberKey(s, key, length, hashKey(key, length), s->arenaSize);
 }
 
@@ -294,12 +334,17 @@ uint8_t fitsUp(const SolverPosition *p, uint8_t card)
    of the rank that column wants can fit. */
 int rowFitting(const SolverPosition *p, int c, int start, int to)
 {
+    const uint8_t *cards = p->columns[c];
     const int n = p->columnCount[c];
     const int m = p->columnCount[to];
-    const int r = m == 0 ? start : start + cardRank(p->columns[c][start]) - cardRank(p->columns[to][m - 1]) + 1;
-    if (r < start || r >= n)
+    if (m == 0)
+        return runCode[cards[start]] >> 3 == 12 ? start : -1;
+    const uint8_t top = runCode[p->columns[to][m - 1]];
+    const int r = start + (runCode[cards[start]] >> 3) - (top >> 3) + 1;
+    /* the rank is right by the run's; the colour and the 15-card column */
+    if (r < start || r >= n || m + n - r > 15 || ((top ^ runCode[cards[r]]) & 2) == 0)
         return -1;
-    return fitsColumn(p, p->columns[c][r], n - r, to) ? r : -1;
+    return r;
 }
 
 /* A send from column c, and the same send with each waste card that the
@@ -517,13 +562,23 @@ void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *cou
             addStep(s, count, SOLVER_RUN, c, r, to, STAY, score);
         }
     }
+    /* fitsColumn for one card, as the halved runCode (rank * 4 + colour)
+       each column takes: every deck card is asked of every column */
+    uint8_t wants[7][2];
+    for (int to = 0; to < 7; ++to) {
+        const int n = p->columnCount[to];
+        const int top = n > 0 ? runCode[p->columns[to][n - 1]] >> 1 : 0;
+        wants[to][0] = n == 0 ? 48 : n < 15 && top >= 4 ? (uint8_t)((top & ~1) - 4 + (1 - (top & 1))) : 255;
+        wants[to][1] = n == 0 ? 49 : 255;
+    }
     for (int q = 0; q < p->deckCount; ++q) {
         const uint8_t card = p->deck[q];
+        const uint8_t code = runCode[card] >> 1;
         const int waste = q == p->waste ? STAY : q;
         if (fitsUp(p, card))
             addStep(s, count, SOLVER_WASTE_UP, 0, 0, 0, waste, 75);
         for (int to = 0; to < 7; ++to)
-            if (fitsColumn(p, card, 1, to))
+            if (code == wants[to][0] || code == wants[to][1])
                 addStep(s, count, SOLVER_WASTE_TO_COLUMN, 0, 0, to, waste, 50);
     }
     if (!s->narrow || s->downs)
@@ -566,6 +621,10 @@ uint8_t lookAhead(Search *s, const SolverPosition *p, uint32_t first, uint32_t c
     int8_t order[7], childOrder[7];
     const int columns = sortColumns(p, order);
     const uint32_t empty = emptyColumns(p), deck = deckSet(s, p);
+    ColumnBits known[7];
+    for (int c = 0; c < 7; ++c)
+        if (p->columnCount[c] > 0)
+            known[c] = columnBits(p, c);
     for (uint32_t i = first; i < count; ++i) {
         SolverPosition child = *p;
         makeStep(&child, &s->steps[i]);
@@ -574,7 +633,8 @@ uint8_t lookAhead(Search *s, const SolverPosition *p, uint32_t first, uint32_t c
         const uint8_t reordered = emptyColumns(&child) != empty;
         const int childColumns = reordered ? sortColumns(&child, childOrder) : columns;
         c->length = (uint8_t)encode(&child, reordered ? childOrder : order, childColumns,
-                                    child.deckCount == p->deckCount ? deck : deckSet(s, &child), c->key);
+                                    child.deckCount == p->deckCount ? deck : deckSet(s, &child), p->columnCount, known,
+                                    c->key);
         c->hash = hashKey(c->key, c->length);
         __builtin_prefetch(&s->slots[2 * slotOf(s, c->hash)]);
     }
