@@ -47,8 +47,10 @@ enum { MAX_KEY = 72, KEY_GUESS = 21 };
 
 struct Search {
     uint8_t *block;
-    uint32_t *slots;      /* pairs: arena offset + 1 (0 empty), hash */
+    uint32_t *slots;      /* arena offset + 1 (0 empty) under offsetMask, bits of the hash above */
     uint32_t slotCount;
+    uint32_t offsetMask;
+    int offsetBits;
     uint32_t used;        /* positions stored */
     uint32_t maxUsed;
     uint8_t *arena;
@@ -275,13 +277,16 @@ uint32_t slotOf(const Search *s, uint32_t hash)
 uint8_t rememberKey(Search *s, const uint8_t *key, int length, uint32_t h, uint32_t top)
 {
     uint32_t slot = slotOf(s, h);
+    /* the hash's low bits: its high ones chose the slot */
+    const uint32_t tag = s->offsetBits < 32 ? h << s->offsetBits : 0;
     for (;;) {
-        const uint32_t offset = s->slots[2 * slot];
-        if (offset == 0)
+        const uint32_t value = s->slots[slot];
+        if (value == 0)
             break;
         /* a shorter stored key is followed by others' bytes, which is no
            matter: see encode */
-        if (s->slots[2 * slot + 1] == h && memcmp(s->arena + offset - 1, key, (size_t)length) == 0)
+        if ((value & ~s->offsetMask) == tag &&
+            memcmp(s->arena + (value & s->offsetMask) - 1, key, (size_t)length) == 0)
             return 0;
         if (++slot == s->slotCount)
             slot = 0;
@@ -292,8 +297,7 @@ uint8_t rememberKey(Search *s, const uint8_t *key, int length, uint32_t h, uint3
         return 0;
     }
     memcpy(s->arena + s->arenaUsed, key, (size_t)length);
-    s->slots[2 * slot] = s->arenaUsed + 1;
-    s->slots[2 * slot + 1] = h;
+    s->slots[slot] = tag | (s->arenaUsed + 1);
     s->arenaUsed += (uint32_t)length;
     s->used += 1;
     return 1;
@@ -636,7 +640,7 @@ uint8_t lookAhead(Search *s, const SolverPosition *p, uint32_t first, uint32_t c
                                     child.deckCount == p->deckCount ? deck : deckSet(s, &child), p->columnCount, known,
                                     c->key);
         c->hash = hashKey(c->key, c->length);
-        __builtin_prefetch(&s->slots[2 * slotOf(s, c->hash)]);
+        __builtin_prefetch(&s->slots[slotOf(s, c->hash)]);
     }
     return 1;
 }
@@ -708,10 +712,10 @@ uint8_t setUp(Search *s, uint32_t bytes)
     const uint32_t rest = bytes - s->maxFrames * (uint32_t)sizeof(Frame) - s->maxSteps * (uint32_t)sizeof(Step);
     /* The slots filled to three quarters and keys of KEY_GUESS bytes on
        average (see encode) run out together. */
-    s->slotCount = rest / (8 + KEY_GUESS * 3 / 4);
+    s->slotCount = rest / (4 + KEY_GUESS * 3 / 4);
     s->maxUsed = s->slotCount / 4 * 3;
     s->slots = (uint32_t *)s->block;
-    uint8_t *at = s->block + (size_t)s->slotCount * 8;
+    uint8_t *at = s->block + (size_t)s->slotCount * 4;
     s->frames = (Frame *)at;
     at += (size_t)s->maxFrames * sizeof(Frame);
     s->steps = (Step *)at;
@@ -719,6 +723,12 @@ uint8_t setUp(Search *s, uint32_t bytes)
     s->arena = at;
     /* whole words, for the children kept at its end */
     s->arenaSize = (uint32_t)(bytes - (uint32_t)(at - s->block)) & ~7u;
+    /* a slot holds an offset into the arena and as much of the hash as
+       fits above it, so that most probes need not look at the key */
+    s->offsetBits = 1;
+    while (s->offsetBits < 32 && (s->arenaSize >> s->offsetBits) != 0)
+        s->offsetBits += 1;
+    s->offsetMask = s->offsetBits < 32 ? (1u << s->offsetBits) - 1 : 0xffffffffu;
     s->arenaUsed = 0;
     s->used = 0;
     s->peakFrames = 0;
@@ -730,7 +740,7 @@ uint8_t setUp(Search *s, uint32_t bytes)
 /* Every position forgotten, for a search anew. */
 void forget(Search *s)
 {
-    memset(s->slots, 0, (size_t)s->slotCount * 8);
+    memset(s->slots, 0, (size_t)s->slotCount * 4);
     s->arenaUsed = 0;
     s->used = 0;
     s->outOfMemory = 0;
@@ -738,7 +748,7 @@ void forget(Search *s)
 
 uint32_t peakBytes(const Search *s)
 {
-    return s->slotCount * 8 + s->peakFrames * (uint32_t)sizeof(Frame) +
+    return s->slotCount * 4 + s->peakFrames * (uint32_t)sizeof(Frame) +
            s->peakSteps * (uint32_t)sizeof(Step) + s->arenaUsed;
 }
 
