@@ -336,7 +336,7 @@ uint8_t fitsUp(const SolverPosition *p, uint8_t card)
 /* The row of column c's run (from row `start` up) that may be dropped on
    column `to`, or -1. Within a run the ranks fall by one, so only the row
    of the rank that column wants can fit. */
-int rowFitting(const SolverPosition *p, int c, int start, int to)
+inline int rowFitting(const SolverPosition *p, int c, int start, int to)
 {
     const uint8_t *cards = p->columns[c];
     const int n = p->columnCount[c];
