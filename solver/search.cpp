@@ -711,8 +711,8 @@ uint8_t setUp(Search *s, uint32_t bytes)
     s->maxSteps = bytes / 32 / sizeof(Step);
     const uint32_t rest = bytes - s->maxFrames * (uint32_t)sizeof(Frame) - s->maxSteps * (uint32_t)sizeof(Step);
     /* The slots filled to three quarters and keys of KEY_GUESS bytes on
-       average (see encode) run out together. */
-    s->slotCount = rest / (4 + KEY_GUESS * 3 / 4);
+       average (so they run in long searches) run out together. */
+    s->slotCount = (uint32_t)((uint64_t)rest * 4 / (16 + 3 * KEY_GUESS));
     s->maxUsed = s->slotCount / 4 * 3;
     s->slots = (uint32_t *)s->block;
     uint8_t *at = s->block + (size_t)s->slotCount * 4;
