@@ -126,16 +126,6 @@ inline uint8_t follows(uint8_t upper, uint8_t lower)
     return d == 3 || d == 5;
 }
 
-/* The position without its waste, columns sorted by their first card, the
-   face-down cards under a column's first card left out. Each column is its
-   first card, its count and its face-down count, then its lowest face-up
-   card (when that is not the first) and the cards on it: a run (as the game
-   always leaves them) one bit a card, which of the two suits of the other
-   colour; anything else six bits a card. Then the deck, as the set of its
-   cards' places at the start. Nothing in it is ambiguous, and no key is the
-   start of another: two keys whose bytes agree over the length of one are
-   the same (remember needs no lengths). At most 3 + 7 * 21 + 52 * 6 + 24
-   bits: 61 bytes. */
 /* A column's part of the key when its face-up cards are a run (as the game
    always leaves them), else width 0. At most 20 + 15 bits. */
 struct ColumnBits {
@@ -187,7 +177,18 @@ void putOtherColumn(KeyBits *k, const SolverPosition *p, int c)
         putBits(k, cards[r], 6);
 }
 
-/* `known`, when given, holds the columns' parts of a position from which
+/* The position without its waste, columns sorted by their first card, the
+   face-down cards under a column's first card left out. Each column is its
+   first card, its count and its face-down count, then its lowest face-up
+   card (when that is not the first) and the cards on it: a run (as the game
+   always leaves them) one bit a card, which of the two suits of the other
+   colour; anything else six bits a card. Then the deck, as the set of its
+   cards' places at the start. Nothing in it is ambiguous, and no key is the
+   start of another: two keys whose bytes agree over the length of one are
+   the same (remember needs no lengths). At most 3 + 7 * 21 + 52 * 6 + 24
+   bits: 61 bytes.
+
+   `known`, when given, holds the columns' parts of a position from which
    this one differs only in columns whose counts differ (a step adds to a
    column or takes from it, never both). */
 int encode(const SolverPosition *p, const int8_t *order, int count, uint32_t deck, const uint8_t *knownCounts,
@@ -345,7 +346,8 @@ inline int rowFitting(const SolverPosition *p, int c, int start, int to)
         return runCode[cards[start]] >> 3 == 12 ? start : -1;
     const uint8_t top = runCode[p->columns[to][m - 1]];
     const int r = start + (runCode[cards[start]] >> 3) - (top >> 3) + 1;
-    /* the rank is right by the run's; the colour and the 15-card column */
+    /* that row has the rank wanted (the run falls by one): left to see are
+       the colour and the 15-card column */
     if (r < start || r >= n || m + n - r > 15 || ((top ^ runCode[cards[r]]) & 2) == 0)
         return -1;
     return r;
@@ -720,8 +722,9 @@ uint8_t setUp(Search *s, uint32_t bytes)
     at += (size_t)s->maxFrames * sizeof(Frame);
     s->steps = (Step *)at;
     at += (size_t)s->maxSteps * sizeof(Step);
+    /* on whole words at both ends, for the children kept at its end */
+    at = s->block + (((size_t)(at - s->block) + 7) & ~(size_t)7);
     s->arena = at;
-    /* whole words, for the children kept at its end */
     s->arenaSize = (uint32_t)(bytes - (uint32_t)(at - s->block)) & ~7u;
     /* a slot holds an offset into the arena and as much of the hash as
        fits above it, so that most probes need not look at the key */
