@@ -42,17 +42,6 @@ static uint8_t fitsUp(const SolverPosition *p, uint8_t card)
     return cardRank(card) == p->height[cardSuit(card)];
 }
 
-uint8_t fitsColumn(const SolverPosition *p, uint8_t first, int count, int to)
-{
-    const int n = p->columnCount[to];
-    if (n == 0)
-        return cardRank(first) == 12;
-    if (n + count > 15)
-        return 0;
-    const uint8_t top = p->columns[to][n - 1];
-    return cardRank(top) == cardRank(first) + 1 && cardColour(top) != cardColour(first);
-}
-
 /* The first row of the longest run that may be lifted from the column: the
    face-up cards from there to the top fall by one and alternate in colour. */
 int solverRunStart(const SolverPosition *p, int c)

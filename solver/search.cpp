@@ -41,13 +41,16 @@ struct Frame {
     uint16_t nextStep;
 };
 
-/* room for the longest key, rounded up to whole words of eight bytes */
-enum { MAX_KEY = 64 };
+/* room for the longest key (see encode), and for the eight bytes that
+   hashKey may read past its end */
+enum { MAX_KEY = 72, KEY_GUESS = 21 };
 
 struct Search {
     uint8_t *block;
-    uint32_t *slots;      /* pairs: arena offset + 1 (0 empty), hash */
-    uint32_t slotMask;
+    uint32_t *slots;      /* arena offset + 1 (0 empty) under offsetMask, bits of the hash above */
+    uint32_t slotCount;
+    uint32_t offsetMask;
+    int offsetBits;
     uint32_t used;        /* positions stored */
     uint32_t maxUsed;
     uint8_t *arena;
@@ -69,7 +72,8 @@ struct Search {
     uint8_t downs;        /* a narrow search that brings cards down as well */
 };
 
-/* Eight bytes at a time: the key's buffer is zeroed past its end. */
+/* Eight bytes at a time: the key's buffer is zeroed past its end up to a
+   whole word. */
 uint32_t hashKey(const uint8_t *key, int length)
 {
     uint64_t h = ((uint64_t)0x9e3779b9u << 32 | 0x7f4a7c15u) ^ (uint64_t)length;
@@ -83,11 +87,140 @@ uint32_t hashKey(const uint8_t *key, int length)
     return (uint32_t)(h >> 32);
 }
 
-/* The position without its waste, columns sorted by their first card, the
-   face-down cards under a column's first card left out. */
-int encode(const Search *s, const SolverPosition *p, uint8_t *key)
+/* A key is written as bits, the lowest first, into bytes. */
+struct KeyBits {
+    uint8_t *at;
+    uint64_t pending;
+    int count;
+};
+
+inline void putBits(KeyBits *k, uint32_t value, int width)
 {
-    int order[7];
+    k->pending |= (uint64_t)value << k->count;
+    k->count += width;
+    if (k->count >= 32) {
+        k->at[0] = (uint8_t)k->pending;
+        k->at[1] = (uint8_t)(k->pending >> 8);
+        k->at[2] = (uint8_t)(k->pending >> 16);
+        k->at[3] = (uint8_t)(k->pending >> 24);
+        k->at += 4;
+        k->pending >>= 32;
+        k->count -= 32;
+    }
+}
+
+/* rank * 8 + colour * 2 + (suit & 1): a card's number divided once, here.
+   Halved, two cards of a run differ by 4 (the rank) plus or minus 1 (the
+   colour). */
+const uint8_t runCode[52] = {
+    0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96,
+    1, 9, 17, 25, 33, 41, 49, 57, 65, 73, 81, 89, 97,
+    2, 10, 18, 26, 34, 42, 50, 58, 66, 74, 82, 90, 98,
+    3, 11, 19, 27, 35, 43, 51, 59, 67, 75, 83, 91, 99,
+};
+
+/* Whether `lower` may lie on `upper` in a run. */
+inline uint8_t follows(uint8_t upper, uint8_t lower)
+{
+    const int d = (runCode[upper] >> 1) - (runCode[lower] >> 1);
+    return d == 3 || d == 5;
+}
+
+/* A column's part of the key when its face-up cards are a run (as the game
+   always leaves them), else width 0. At most 20 + 15 bits. */
+struct ColumnBits {
+    uint64_t bits;
+    int width;
+};
+
+ColumnBits columnBits(const SolverPosition *p, int c)
+{
+    const uint8_t *cards = p->columns[c];
+    const int n = p->columnCount[c];
+    const int down = p->faceDown[c];
+    /* face-down cards never move: a column's first card says which column
+       of the start it is, and so what lies face down under it */
+    ColumnBits b;
+    if (down > 0 && down < n) {
+        b.bits = (uint32_t)(cards[0] | n << 6 | down << 10 | cards[down] << 14);
+        b.width = 20;
+    } else {
+        b.bits = (uint32_t)(cards[0] | n << 6 | down << 10);
+        b.width = 14;
+    }
+    const int base = down < n ? down : n - 1;
+    if (base + 1 >= n)
+        return b;
+    uint8_t run = 1;
+    uint32_t suits = 0;
+    for (int r = base + 1; r < n; ++r) {
+        run &= follows(cards[r - 1], cards[r]);
+        suits = suits << 1 | (runCode[cards[r]] & 1u);
+    }
+    b.bits |= (uint64_t)(1 | suits << 1) << b.width;
+    b.width = run ? b.width + n - base : 0;
+    return b;
+}
+
+/* Anything but a run: the run's flag 0, then six bits a card. */
+void putOtherColumn(KeyBits *k, const SolverPosition *p, int c)
+{
+    const uint8_t *cards = p->columns[c];
+    const int n = p->columnCount[c];
+    const int down = p->faceDown[c];
+    if (down > 0 && down < n)
+        putBits(k, (uint32_t)(cards[0] | n << 6 | down << 10 | cards[down] << 14), 20);
+    else
+        putBits(k, (uint32_t)(cards[0] | n << 6 | down << 10), 14);
+    putBits(k, 0, 1);
+    for (int r = (down < n ? down : n - 1) + 1; r < n; ++r)
+        putBits(k, cards[r], 6);
+}
+
+/* The position without its waste, columns sorted by their first card, the
+   face-down cards under a column's first card left out. Each column is its
+   first card, its count and its face-down count, then its lowest face-up
+   card (when that is not the first) and the cards on it: a run (as the game
+   always leaves them) one bit a card, which of the two suits of the other
+   colour; anything else six bits a card. Then the deck, as the set of its
+   cards' places at the start. Nothing in it is ambiguous, and no key is the
+   start of another: two keys whose bytes agree over the length of one are
+   the same (remember needs no lengths). At most 3 + 7 * 21 + 52 * 6 + 24
+   bits: 61 bytes.
+
+   `known`, when given, holds the columns' parts of a position from which
+   this one differs only in columns whose counts differ (a step adds to a
+   column or takes from it, never both). */
+int encode(const SolverPosition *p, const int8_t *order, int count, uint32_t deck, const uint8_t *knownCounts,
+           const ColumnBits *known, uint8_t *key)
+{
+    KeyBits k = {key, 0, 0};
+    putBits(&k, (uint32_t)count, 3);
+    for (int i = 0; i < count; ++i) {
+        const int c = order[i];
+        const ColumnBits b = known && knownCounts[c] == p->columnCount[c] ? known[c] : columnBits(p, c);
+        if (b.width == 0) {
+            putOtherColumn(&k, p, c);
+        } else if (b.width > 24) {
+            putBits(&k, (uint32_t)b.bits & 0xffffff, 24);
+            putBits(&k, (uint32_t)(b.bits >> 24), b.width - 24);
+        } else {
+            putBits(&k, (uint32_t)b.bits, b.width);
+        }
+    }
+    putBits(&k, deck & 0xfff, 12);
+    putBits(&k, deck >> 12, 12);
+    const int bytes = (k.count + 7) / 8;
+    /* the rest of the pending bits, then zeros to a whole word for hashKey */
+    for (int b = 0; b < 8; ++b)
+        k.at[b] = (uint8_t)(k.pending >> (8 * b));
+    return (int)(k.at - key) + bytes;
+}
+
+/* The columns that hold cards in the key's order, by their first card
+   (which stays while a column holds any). Returns their number. */
+int sortColumns(const SolverPosition *p, int8_t *order)
+{
     int count = 0;
     for (int c = 0; c < 7; ++c) {
         if (p->columnCount[c] == 0)
@@ -97,60 +230,87 @@ int encode(const Search *s, const SolverPosition *p, uint8_t *key)
             order[at] = order[at - 1];
             --at;
         }
-        order[at] = c;
+        order[at] = (int8_t)c;
     }
-    int length = 0;
-    for (int i = 0; i < count; ++i) {
-        const int c = order[i];
-        /* face-down cards never move: a column's first card says which
-           column of the start it is, and so what lies face down under it */
-        const int from = p->faceDown[c] > 1 ? p->faceDown[c] : 1;
-        key[length++] = (uint8_t)(p->columnCount[c] | (p->faceDown[c] << 4));
-        key[length++] = p->columns[c][0];
-        memcpy(key + length, p->columns[c] + from, (size_t)(p->columnCount[c] - from));
-        length += p->columnCount[c] - from;
-    }
-    key[length++] = 0;
-    uint32_t mask = 0;
-    for (int d = 0; d < p->deckCount; ++d)
-        mask |= 1u << s->rootIndex[p->deck[d]];
-    key[length++] = (uint8_t)mask;
-    key[length++] = (uint8_t)(mask >> 8);
-    key[length++] = (uint8_t)(mask >> 16);
-    return length;
+    return count;
 }
 
-/* Stores the position: 1 when it is new, 0 when it was stored already (or
-   there is no room left, which sets outOfMemory). */
-uint8_t remember(Search *s, const SolverPosition *p)
+/* The deck as the set of its cards' places at the start. */
+uint32_t deckSet(const Search *s, const SolverPosition *p)
 {
+    uint32_t set = 0;
+    for (int d = 0; d < p->deckCount; ++d)
+        set |= 1u << s->rootIndex[p->deck[d]];
+    return set;
+}
+
+/* Which columns are empty, one bit each. */
+uint32_t emptyColumns(const SolverPosition *p)
+{
+    uint32_t empty = 0;
+    for (int c = 0; c < 7; ++c)
+        empty |= (uint32_t)(p->columnCount[c] == 0) << c;
+    return empty;
+}
+
+/* A step's child as remember wants it, worked out when the steps are
+   listed (see lookAhead). Kept at the top of the arena, one a step, below
+   the keys' end. */
+struct Child {
+    uint32_t hash;
+    uint8_t length;
+    uint8_t won;
     uint8_t key[MAX_KEY];
-    memset(key, 0, sizeof key);
-    const int length = encode(s, p, key);
-    const uint32_t h = hashKey(key, length);
-    uint32_t slot = h & s->slotMask;
+};
+
+Child *childOf(const Search *s, uint32_t step)
+{
+    return (Child *)(s->arena + s->arenaSize) - (step + 1);
+}
+
+uint32_t slotOf(const Search *s, uint32_t hash)
+{
+    return (uint32_t)(((uint64_t)hash * s->slotCount) >> 32);
+}
+
+/* Stores the key: 1 when it is new, 0 when it was stored already (or there
+   is no room left below `top`, which sets outOfMemory). */
+uint8_t rememberKey(Search *s, const uint8_t *key, int length, uint32_t h, uint32_t top)
+{
+    uint32_t slot = slotOf(s, h);
+    /* the hash's low bits: its high ones chose the slot */
+    const uint32_t tag = s->offsetBits < 32 ? h << s->offsetBits : 0;
     for (;;) {
-        const uint32_t offset = s->slots[2 * slot];
-        if (offset == 0)
+        const uint32_t value = s->slots[slot];
+        if (value == 0)
             break;
-        if (s->slots[2 * slot + 1] == h) {
-            const uint8_t *stored = s->arena + offset - 1;
-            if (stored[0] == length && memcmp(stored + 1, key, (size_t)length) == 0)
-                return 0;
-        }
-        slot = (slot + 1) & s->slotMask;
+        /* a shorter stored key is followed by others' bytes, which is no
+           matter: see encode */
+        if ((value & ~s->offsetMask) == tag &&
+            memcmp(s->arena + (value & s->offsetMask) - 1, key, (size_t)length) == 0)
+            return 0;
+        if (++slot == s->slotCount)
+            slot = 0;
     }
-    if (s->used >= s->maxUsed || s->arenaUsed + 1 + (uint32_t)length > s->arenaSize) {
+    /* room for the compare to read a whole key past the last one */
+    if (s->used >= s->maxUsed || s->arenaUsed + (uint32_t)length + MAX_KEY > top) {
         s->outOfMemory = 1;
         return 0;
     }
-    s->arena[s->arenaUsed] = (uint8_t)length;
-    memcpy(s->arena + s->arenaUsed + 1, key, (size_t)length);
-    s->slots[2 * slot] = s->arenaUsed + 1;
-    s->slots[2 * slot + 1] = h;
-    s->arenaUsed += 1 + (uint32_t)length;
+    memcpy(s->arena + s->arenaUsed, key, (size_t)length);
+    s->slots[slot] = tag | (s->arenaUsed + 1);
+    s->arenaUsed += (uint32_t)length;
     s->used += 1;
     return 1;
+}
+
+uint8_t remember(Search *s, const SolverPosition *p)
+{
+    uint8_t key[MAX_KEY];
+    int8_t order[7];
+    const int count = sortColumns(p, order);
+    const int length = encode(p, order, count, deckSet(s, p), 0, 0, key);
+    return rememberKey(s, key, length, hashKey(key, length), s->arenaSize);
 }
 
 void addStep(Search *s, uint32_t *count, uint8_t kind, int from, int row, int to, int waste, int score)
@@ -177,14 +337,20 @@ uint8_t fitsUp(const SolverPosition *p, uint8_t card)
 /* The row of column c's run (from row `start` up) that may be dropped on
    column `to`, or -1. Within a run the ranks fall by one, so only the row
    of the rank that column wants can fit. */
-int rowFitting(const SolverPosition *p, int c, int start, int to)
+inline int rowFitting(const SolverPosition *p, int c, int start, int to)
 {
+    const uint8_t *cards = p->columns[c];
     const int n = p->columnCount[c];
     const int m = p->columnCount[to];
-    const int r = m == 0 ? start : start + cardRank(p->columns[c][start]) - cardRank(p->columns[to][m - 1]) + 1;
-    if (r < start || r >= n)
+    if (m == 0)
+        return runCode[cards[start]] >> 3 == 12 ? start : -1;
+    const uint8_t top = runCode[p->columns[to][m - 1]];
+    const int r = start + (runCode[cards[start]] >> 3) - (top >> 3) + 1;
+    /* that row has the rank wanted (the run falls by one): left to see are
+       the colour and the 15-card column */
+    if (r < start || r >= n || m + n - r > 15 || ((top ^ runCode[cards[r]]) & 2) == 0)
         return -1;
-    return fitsColumn(p, p->columns[c][r], n - r, to) ? r : -1;
+    return r;
 }
 
 /* A send from column c, and the same send with each waste card that the
@@ -402,13 +568,23 @@ void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *cou
             addStep(s, count, SOLVER_RUN, c, r, to, STAY, score);
         }
     }
+    /* fitsColumn for one card, as the halved runCode (rank * 4 + colour)
+       each column takes: every deck card is asked of every column */
+    uint8_t wants[7][2];
+    for (int to = 0; to < 7; ++to) {
+        const int n = p->columnCount[to];
+        const int top = n > 0 ? runCode[p->columns[to][n - 1]] >> 1 : 0;
+        wants[to][0] = n == 0 ? 48 : n < 15 && top >= 4 ? (uint8_t)((top & ~1) - 4 + (1 - (top & 1))) : 255;
+        wants[to][1] = n == 0 ? 49 : 255;
+    }
     for (int q = 0; q < p->deckCount; ++q) {
         const uint8_t card = p->deck[q];
+        const uint8_t code = runCode[card] >> 1;
         const int waste = q == p->waste ? STAY : q;
         if (fitsUp(p, card))
             addStep(s, count, SOLVER_WASTE_UP, 0, 0, 0, waste, 75);
         for (int to = 0; to < 7; ++to)
-            if (fitsColumn(p, card, 1, to))
+            if (code == wants[to][0] || code == wants[to][1])
                 addStep(s, count, SOLVER_WASTE_TO_COLUMN, 0, 0, to, waste, 50);
     }
     if (!s->narrow || s->downs)
@@ -435,6 +611,40 @@ void makeStep(SolverPosition *p, const Step *step)
             p->waste = step->thenWaste;
         solverApplyMove(p, &step->then);
     }
+}
+
+/* Each of the steps first..count's child, its key and hash, and its slot
+   asked of the memory at once: most children were stored already, and the
+   search then goes through them one after another, so their slots' cache
+   misses overlap instead of following each other. Returns 0 when their
+   room would reach the keys stored. */
+uint8_t lookAhead(Search *s, const SolverPosition *p, uint32_t first, uint32_t count)
+{
+    if ((uint64_t)count * sizeof(Child) + s->arenaUsed + MAX_KEY > s->arenaSize)
+        return 0;
+    /* a child's columns keep their order unless one was emptied or filled,
+       and its deck unless a card left it */
+    int8_t order[7], childOrder[7];
+    const int columns = sortColumns(p, order);
+    const uint32_t empty = emptyColumns(p), deck = deckSet(s, p);
+    ColumnBits known[7];
+    for (int c = 0; c < 7; ++c)
+        if (p->columnCount[c] > 0)
+            known[c] = columnBits(p, c);
+    for (uint32_t i = first; i < count; ++i) {
+        SolverPosition child = *p;
+        makeStep(&child, &s->steps[i]);
+        Child *c = childOf(s, i);
+        c->won = solverIsWon(&child);
+        const uint8_t reordered = emptyColumns(&child) != empty;
+        const int childColumns = reordered ? sortColumns(&child, childOrder) : columns;
+        c->length = (uint8_t)encode(&child, reordered ? childOrder : order, childColumns,
+                                    child.deckCount == p->deckCount ? deck : deckSet(s, &child), p->columnCount, known,
+                                    c->key);
+        c->hash = hashKey(c->key, c->length);
+        __builtin_prefetch(&s->slots[slotOf(s, c->hash)]);
+    }
+    return 1;
 }
 
 /* The turns of the deck from one waste place to another. */
@@ -499,21 +709,29 @@ uint8_t setUp(Search *s, uint32_t bytes)
     s->block = (uint8_t *)calloc(bytes, 1);
     if (!s->block)
         return 0;
-    uint32_t slotCount = 1;
-    while ((uint64_t)slotCount * 2 * 8 <= bytes / 4)
-        slotCount *= 2;
-    s->slots = (uint32_t *)s->block;
-    s->slotMask = slotCount - 1;
-    s->maxUsed = slotCount / 4 * 3;
-    uint8_t *at = s->block + (size_t)slotCount * 8;
-    s->frames = (Frame *)at;
     s->maxFrames = bytes / 32 / sizeof(Frame);
+    s->maxSteps = bytes / 32 / sizeof(Step);
+    const uint32_t rest = bytes - s->maxFrames * (uint32_t)sizeof(Frame) - s->maxSteps * (uint32_t)sizeof(Step);
+    /* The slots filled to three quarters and keys of KEY_GUESS bytes on
+       average (so they run in long searches) run out together. */
+    s->slotCount = (uint32_t)((uint64_t)rest * 4 / (16 + 3 * KEY_GUESS));
+    s->maxUsed = s->slotCount / 4 * 3;
+    s->slots = (uint32_t *)s->block;
+    uint8_t *at = s->block + (size_t)s->slotCount * 4;
+    s->frames = (Frame *)at;
     at += (size_t)s->maxFrames * sizeof(Frame);
     s->steps = (Step *)at;
-    s->maxSteps = bytes / 32 / sizeof(Step);
     at += (size_t)s->maxSteps * sizeof(Step);
+    /* on whole words at both ends, for the children kept at its end */
+    at = s->block + (((size_t)(at - s->block) + 7) & ~(size_t)7);
     s->arena = at;
-    s->arenaSize = (uint32_t)(bytes - (uint32_t)(at - s->block));
+    s->arenaSize = (uint32_t)(bytes - (uint32_t)(at - s->block)) & ~7u;
+    /* a slot holds an offset into the arena and as much of the hash as
+       fits above it, so that most probes need not look at the key */
+    s->offsetBits = 1;
+    while (s->offsetBits < 32 && (s->arenaSize >> s->offsetBits) != 0)
+        s->offsetBits += 1;
+    s->offsetMask = s->offsetBits < 32 ? (1u << s->offsetBits) - 1 : 0xffffffffu;
     s->arenaUsed = 0;
     s->used = 0;
     s->peakFrames = 0;
@@ -525,7 +743,7 @@ uint8_t setUp(Search *s, uint32_t bytes)
 /* Every position forgotten, for a search anew. */
 void forget(Search *s)
 {
-    memset(s->slots, 0, (size_t)(s->slotMask + 1) * 8);
+    memset(s->slots, 0, (size_t)s->slotCount * 4);
     s->arenaUsed = 0;
     s->used = 0;
     s->outOfMemory = 0;
@@ -533,7 +751,7 @@ void forget(Search *s)
 
 uint32_t peakBytes(const Search *s)
 {
-    return (s->slotMask + 1) * 8 + s->peakFrames * (uint32_t)sizeof(Frame) +
+    return s->slotCount * 4 + s->peakFrames * (uint32_t)sizeof(Frame) +
            s->peakSteps * (uint32_t)sizeof(Step) + s->arenaUsed;
 }
 
@@ -549,6 +767,10 @@ uint8_t run(Search *s, const SolverPosition *root, SolverMove *line, uint32_t ma
     remember(s, root);
     uint32_t count = 0;
     listSteps(s, root, 0, &count);
+    if (s->outOfMemory || !lookAhead(s, root, 0, count)) {
+        s->outOfMemory = 1;
+        return SOLVER_UNKNOWN;
+    }
     s->frames[0].firstStep = 0;
     s->frames[0].stepCount = (uint16_t)count;
     s->frames[0].nextStep = 0;
@@ -561,14 +783,15 @@ uint8_t run(Search *s, const SolverPosition *root, SolverMove *line, uint32_t ma
             --depth;
             continue;
         }
-        const Step *step = &s->steps[frame->firstStep + frame->nextStep++];
-        SolverPosition child = frame->position;
-        makeStep(&child, step);
-        if (solverIsWon(&child)) {
+        const uint32_t at = frame->firstStep + frame->nextStep++;
+        const Step *step = &s->steps[at];
+        const Child *c = childOf(s, at);
+        if (c->won) {
             writeLine(s, depth, step, line, maxLine, result);
             return SOLVER_WON;
         }
-        if (!remember(s, &child)) {
+        const uint32_t top = s->arenaSize - (frame->firstStep + frame->stepCount) * (uint32_t)sizeof(Child);
+        if (!rememberKey(s, c->key, c->length, c->hash, top)) {
             if (s->outOfMemory)
                 return SOLVER_UNKNOWN;
             continue;
@@ -585,10 +808,17 @@ uint8_t run(Search *s, const SolverPosition *root, SolverMove *line, uint32_t ma
             return SOLVER_UNKNOWN;
         const uint32_t first = frame->firstStep + frame->stepCount;
         Frame *next = &s->frames[depth + 1];
-        next->position = child;
-        listSteps(s, &child, first, &count);
+        /* new, so looked at from here on: made again (most children are
+           not, and were only encoded) */
+        next->position = frame->position;
+        makeStep(&next->position, step);
+        listSteps(s, &next->position, first, &count);
         if (s->outOfMemory)
             return SOLVER_UNKNOWN;
+        if (!lookAhead(s, &next->position, first, count)) {
+            s->outOfMemory = 1;
+            return SOLVER_UNKNOWN;
+        }
         next->firstStep = first;
         next->stepCount = (uint16_t)(count - first);
         next->nextStep = 0;

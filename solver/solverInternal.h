@@ -16,8 +16,18 @@ int solverRunStart(const SolverPosition *position, int column);
 
 /* Whether a hand of `count` cards starting with `first` may be dropped on
    column `to` (the drop rules, the 15-card column; the source column is
-   checked by the caller). */
-uint8_t fitsColumn(const SolverPosition *p, uint8_t first, int count, int to);
+   checked by the caller). Inline: the search asks it for every deck card
+   and column. */
+static inline uint8_t fitsColumn(const SolverPosition *p, uint8_t first, int count, int to)
+{
+    const int n = p->columnCount[to];
+    if (n == 0)
+        return cardRank(first) == 12;
+    if (n + count > 15)
+        return 0;
+    const uint8_t top = p->columns[to][n - 1];
+    return cardRank(top) == cardRank(first) + 1 && cardColour(top) != cardColour(first);
+}
 void solverAutoPlay(SolverPosition *position);
 
 /* 1 when some card can never go up, whatever is played (stuck.cpp): the
