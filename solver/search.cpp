@@ -812,6 +812,9 @@ uint8_t run(Search *s, const SolverPosition *root, SolverMove *line, uint32_t ma
            not, and were only encoded) */
         next->position = frame->position;
         makeStep(&next->position, step);
+        /* a position in which some card can never go up has no win to lose */
+        if (solverChecksFirst && solverStuck(&next->position))
+            continue;
         listSteps(s, &next->position, first, &count);
         if (s->outOfMemory)
             return SOLVER_UNKNOWN;

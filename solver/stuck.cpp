@@ -8,166 +8,129 @@
    turn: a card never written up is one that no line sends up, and the game
    is lost. docs/solver.md ("Proved lost before the search") has the
    argument in full. */
-#include <string.h>
-
 #include "solver.h"
 #include "solverInternal.h"
 
 namespace {
 
-enum { NONE = 255, IN_DECK = 7, ON_FOUNDATION = 8 };
+enum { NONE = 255, RANKS = 0x1fff, KING = 1 << 12 };
 
-struct Reach {
-    /* the layout at the start */
-    uint8_t place[52];  /* a column, IN_DECK or ON_FOUNDATION */
-    uint8_t below[52];  /* the card it lies on in its column, or NONE */
-    uint8_t above[52];  /* the card lying on it in its column, or NONE */
-    uint8_t height[4];
-    /* what can ever happen */
-    uint8_t shown[52];  /* face up (deck and foundation cards from the start) */
-    uint8_t up[52];
-    uint8_t left[52];   /* a column's card lifted off what it lies on, or sent up */
-    uint8_t laid[52];   /* a deck or foundation card put on a column */
-    uint8_t emptied[7];
-};
+/* The cards of one suit of which a fact is true, a bit a rank (the ace
+   lowest): the facts of a whole suit are then worked out at once, a round
+   of the four suits at a time until nothing more comes true. It runs at
+   every position the search looks at, so it is kept quick. */
+typedef uint16_t Ranks;
 
-/* Whether the card could ever be a column's top: a column's card once the
-   card lying on it has left it (until then that card lies on it, wherever
-   the two are carried), a deck or foundation card once it is laid. */
-uint8_t canBeTop(const Reach *r, uint8_t card)
+/* The ranks in an unbroken row from the ace: a card goes up only on the
+   one below it. */
+inline Ranks fromAce(Ranks ranks)
 {
-    if (r->place[card] >= IN_DECK)
-        return r->laid[card];
-    return r->shown[card] && (r->above[card] == NONE || r->left[r->above[card]]);
+    return (Ranks)(((ranks + 1u) & ~(unsigned)ranks) - 1u);
 }
 
-/* Whether a card of the rank above in the other colour could take it: not
-   the card it lies on, which it is still on. */
-uint8_t hasParent(const Reach *r, uint8_t card)
+/* The other colour's first suit (the two suits of a colour are next to
+   each other, red first). */
+inline int otherColour(int suit)
 {
-    if (cardRank(card) == 12)
-        return 0;
-    for (int suit = 0; suit < 4; ++suit) {
-        if ((suit + 1) / 3 == cardColour(card))
-            continue;
-        const uint8_t parent = (uint8_t)(suit * 13 + cardRank(card) + 1);
-        if (parent != r->below[card] && canBeTop(r, parent))
-            return 1;
-    }
-    return 0;
-}
-
-/* Whether a king could go onto an empty column other than `own`. A king
-   lies on nothing it could be carried with (no run has a card above a
-   king), so until it leaves it is in the column it started in. */
-uint8_t emptyColumnBesides(const Reach *r, int own)
-{
-    for (int c = 0; c < 7; ++c)
-        if (c != own && r->emptied[c])
-            return 1;
-    return 0;
-}
-
-void readLayout(const SolverPosition *p, Reach *r)
-{
-    memset(r, 0, sizeof *r);
-    memset(r->below, NONE, sizeof r->below);
-    memset(r->above, NONE, sizeof r->above);
-    for (int card = 0; card < 52; ++card)
-        r->place[card] = IN_DECK;
-    for (int suit = 0; suit < 4; ++suit) {
-        r->height[suit] = p->height[suit];
-        for (int rank = 0; rank < p->height[suit]; ++rank) {
-            const int card = suit * 13 + rank;
-            r->place[card] = ON_FOUNDATION;
-            r->up[card] = 1;
-        }
-    }
-    for (int c = 0; c < 7; ++c) {
-        const int n = p->columnCount[c];
-        r->emptied[c] = n == 0;
-        for (int row = 0; row < n; ++row) {
-            const uint8_t card = p->columns[c][row];
-            r->place[card] = (uint8_t)c;
-            if (row > 0)
-                r->below[card] = p->columns[c][row - 1];
-            if (row + 1 < n)
-                r->above[card] = p->columns[c][row + 1];
-        }
-    }
-    for (int card = 0; card < 52; ++card)
-        r->shown[card] = r->place[card] >= IN_DECK;
-    for (int c = 0; c < 7; ++c)
-        for (int row = p->faceDown[c]; row < p->columnCount[c]; ++row)
-            r->shown[p->columns[c][row]] = 1;
-}
-
-/* A card sent up: shown, the card below it in its suit up, and a top (the
-   waste card or a column's; a deck card can always be turned to). */
-uint8_t canGoUp(const Reach *r, uint8_t card)
-{
-    if (!r->shown[card] || (cardRank(card) > 0 && !r->up[card - 1]))
-        return 0;
-    return r->place[card] == IN_DECK || canBeTop(r, card);
-}
-
-/* A column's card lifted off what it lies on: sent up, or a run from it
-   dropped on a card that takes it or (a king) on an empty column. */
-uint8_t canLeave(const Reach *r, uint8_t card)
-{
-    if (!r->shown[card])
-        return 0;
-    if (r->up[card] || hasParent(r, card))
-        return 1;
-    return cardRank(card) == 12 && emptyColumnBesides(r, r->place[card]);
-}
-
-/* A deck or foundation card put on a column: on a card that takes it or
-   (a king) on an empty column; a foundation's card only once the cards
-   above it on its foundation have come down, each laid on a column too. */
-uint8_t canBeLaid(const Reach *r, uint8_t card)
-{
-    const int suit = cardSuit(card), rank = cardRank(card);
-    if (r->place[card] == ON_FOUNDATION && rank + 1 < r->height[suit] && !r->laid[card + 1])
-        return 0;
-    if (hasParent(r, card))
-        return 1;
-    return rank == 12 && emptyColumnBesides(r, NONE);
+    return suit < 2 ? 2 : 0;
 }
 
 } // namespace
 
-uint8_t solverChecksFirst = 1;
-
-uint8_t solverStuck(const SolverPosition *position)
+uint8_t solverStuck(const SolverPosition *p)
 {
-    Reach r;
-    readLayout(position, &r);
-    for (uint8_t changed = 1; changed;) {
-        changed = 0;
-        for (uint8_t card = 0; card < 52; ++card) {
-            if (!r.up[card] && canGoUp(&r, card)) {
-                r.up[card] = 1;
-                changed = 1;
-            }
-            if (r.place[card] >= IN_DECK) {
-                if (!r.laid[card] && canBeLaid(&r, card)) {
-                    r.laid[card] = 1;
-                    changed = 1;
-                }
-            } else if (!r.left[card] && canLeave(&r, card)) {
-                r.left[card] = 1;
-                changed = 1;
-                /* the card under it turns face up; a row 0 leaves its column empty */
-                if (r.below[card] != NONE)
-                    r.shown[r.below[card]] = 1;
-                else
-                    r.emptied[r.place[card]] = 1;
+    Ranks column[4] = {0}, deck[4] = {0}, foundation[4] = {0};
+    Ranks shown[4] = {0}, up[4] = {0}, left[4] = {0}, laid[4] = {0};
+    Ranks clear[4] = {0};         /* nothing lies on it, or what lay on it has left it */
+    Ranks onParent[4][2] = {{0}}; /* lies on the card above it in rank of the other colour's first or second suit */
+    uint8_t below[52], place[52];
+    uint8_t emptied = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        foundation[suit] = (Ranks)((1u << p->height[suit]) - 1u);
+        up[suit] = foundation[suit];
+    }
+    for (int d = 0; d < p->deckCount; ++d)
+        deck[cardSuit(p->deck[d])] |= (Ranks)(1u << cardRank(p->deck[d]));
+    for (int c = 0; c < 7; ++c) {
+        const int n = p->columnCount[c];
+        if (n == 0)
+            emptied |= (uint8_t)(1u << c);
+        for (int row = 0; row < n; ++row) {
+            const uint8_t card = p->columns[c][row];
+            const int suit = cardSuit(card), rank = cardRank(card);
+            const Ranks bit = (Ranks)(1u << rank);
+            column[suit] |= bit;
+            place[card] = (uint8_t)c;
+            below[card] = row > 0 ? p->columns[c][row - 1] : (uint8_t)NONE;
+            if (row >= p->faceDown[c])
+                shown[suit] |= bit;
+            if (row + 1 == n)
+                clear[suit] |= bit;
+            if (row > 0) {
+                const uint8_t under = p->columns[c][row - 1];
+                const int first = otherColour(suit);
+                if (cardRank(under) == rank + 1 && cardSuit(under) == first)
+                    onParent[suit][0] |= bit;
+                if (cardRank(under) == rank + 1 && cardSuit(under) == first + 1)
+                    onParent[suit][1] |= bit;
             }
         }
     }
-    for (int card = 0; card < 52; ++card)
-        if (!r.up[card])
-            return 1;
-    return 0;
+    for (int suit = 0; suit < 4; ++suit)
+        shown[suit] |= (Ranks)(deck[suit] | foundation[suit]);
+    for (uint8_t changed = 1; changed;) {
+        changed = 0;
+        /* could be a column's top; could take a card (not the one it lies on) */
+        Ranks top[4], parent[4];
+        for (int suit = 0; suit < 4; ++suit)
+            top[suit] = (Ranks)((column[suit] & shown[suit] & clear[suit]) | ((deck[suit] | foundation[suit]) & laid[suit]));
+        for (int suit = 0; suit < 4; ++suit) {
+            const int first = otherColour(suit);
+            parent[suit] = (Ranks)((((top[first] >> 1) & ~onParent[suit][0]) | ((top[first + 1] >> 1) & ~onParent[suit][1])) & RANKS);
+        }
+        for (int suit = 0; suit < 4; ++suit) {
+            const Ranks nowUp = fromAce((Ranks)((shown[suit] & (deck[suit] | top[suit])) | up[suit]));
+            if (nowUp != up[suit]) {
+                up[suit] = nowUp;
+                changed = 1;
+            }
+            /* a deck or foundation card laid on a column; a foundation's
+               card only once the one above it is */
+            const Ranks order = (Ranks)(~foundation[suit] | (foundation[suit] ^ (foundation[suit] >> 1)) | (laid[suit] >> 1));
+            const Ranks lays = (Ranks)((deck[suit] | foundation[suit]) & ~laid[suit] & order &
+                                       (parent[suit] | (emptied ? KING : 0)));
+            if (lays) {
+                laid[suit] |= lays;
+                changed = 1;
+            }
+            /* a column's card lifted off what it lies on: sent up, onto a
+               card that takes it, or a king onto another column emptied */
+            Ranks king = 0;
+            if ((column[suit] & KING) && (emptied & ~(1u << place[suit * 13 + 12])))
+                king = KING;
+            Ranks leaves = (Ranks)(column[suit] & shown[suit] & ~left[suit] & (up[suit] | parent[suit] | king));
+            if (!leaves)
+                continue;
+            left[suit] |= leaves;
+            changed = 1;
+            while (leaves) {
+                const int rank = __builtin_ctz(leaves);
+                leaves &= (Ranks)(leaves - 1);
+                const uint8_t card = (uint8_t)(suit * 13 + rank);
+                const uint8_t under = below[card];
+                /* the card under it turns face up; a row 0 leaves its column empty */
+                if (under == NONE) {
+                    emptied |= (uint8_t)(1u << place[card]);
+                } else {
+                    const Ranks bit = (Ranks)(1u << cardRank(under));
+                    shown[cardSuit(under)] |= bit;
+                    clear[cardSuit(under)] |= bit;
+                }
+            }
+        }
+    }
+    return (up[0] & up[1] & up[2] & up[3]) != RANKS;
 }
+
+uint8_t solverChecksFirst = 1;
+

@@ -14,6 +14,7 @@
 #include "solver.h"
 #include "solverInternal.h"
 #include "solverReplay.h"
+#include "stuckCardByCard.h"
 #include "tableFixtures.h"
 
 namespace {
@@ -68,6 +69,35 @@ TEST(SolverStuck, NoPositionOfAWonLineIsStuck)
     // the check does say lost, among these too
     EXPECT_GT(stuckGames, 10);
     std::memset(&buttons, 0, sizeof buttons);
+}
+
+// The check works out a suit at a time what the card-by-card reference
+// works out a card at a time: the same verdict on every position of random
+// walks through the solver's own moves (foundations filled, cards brought
+// down, columns emptied and refilled), about one in nine of them stuck.
+TEST(SolverStuck, TheSuitsAtATimeAgreeWithTheCardsOneByOne)
+{
+    std::mt19937 random(11);
+    int positions = 0, stuck = 0;
+    for (uint32_t deal = 0; deal < 1500; ++deal) {
+        Table dealt;
+        dealOfNumber(deal, &dealt);
+        SolverPosition p;
+        solverReadTable(&dealt, &p);
+        for (int step = 0; step < 80; ++step) {
+            const uint8_t expected = stuckCardByCard(&p);
+            ASSERT_EQ(expected, solverStuck(&p)) << "deal " << deal << ", step " << step;
+            ++positions;
+            stuck += expected;
+            SolverMove moves[SOLVER_MAX_MOVES];
+            const uint16_t n = solverListMoves(&p, moves, SOLVER_MAX_MOVES);
+            if (n == 0)
+                break;
+            solverApplyMove(&p, &moves[random() % n]);
+        }
+    }
+    EXPECT_GT(stuck, positions / 20);
+    EXPECT_LT(stuck, positions / 2);
 }
 
 // Built games around the 7♥ (6♥ A to 5 of hearts up): lost when it can never
