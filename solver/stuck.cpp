@@ -13,124 +13,128 @@
 
 namespace {
 
-enum { NONE = 255, RANKS = 0x1fff, KING = 1 << 12 };
+enum { NONE = 255 };
 
-/* The cards of one suit of which a fact is true, a bit a rank (the ace
-   lowest): the facts of a whole suit are then worked out at once, a round
-   of the four suits at a time until nothing more comes true. It runs at
-   every position the search looks at, so it is kept quick. */
-typedef uint16_t Ranks;
+/* The cards of which a fact is true, a bit a card: suit s's ranks (the ace
+   lowest) in bits 16 s to 16 s + 12, so that one operation works out a fact
+   for every card at once, in rounds until nothing more comes true. It runs
+   at every position the search looks at, so it is kept quick. */
+typedef uint64_t Cards;
 
-/* The ranks in an unbroken row from the ace: a card goes up only on the
-   one below it. */
-inline Ranks fromAce(Ranks ranks)
+const Cards RANKS = (Cards)0x1fff1fffu << 32 | 0x1fff1fffu;
+const Cards ACES = (Cards)0x00010001u << 32 | 0x00010001u;
+const Cards KINGS = ACES << 12;
+
+inline Cards bitOf(uint8_t card)
 {
-    return (Ranks)(((ranks + 1u) & ~(unsigned)ranks) - 1u);
+    return (Cards)1 << (16 * cardSuit(card) + cardRank(card));
 }
 
-/* The other colour's first suit (the two suits of a colour are next to
-   each other, red first). */
-inline int otherColour(int suit)
+inline uint8_t cardAt(int bit)
 {
-    return suit < 2 ? 2 : 0;
+    return (uint8_t)(bit / 16 * 13 + bit % 16);
+}
+
+/* Each suit's ranks in an unbroken row from the ace (a card goes up only on
+   the one below it): adding one to each suit's ranks carries through that
+   row and stops at its first gap, inside the suit. */
+inline Cards fromAce(Cards cards)
+{
+    return ((cards + ACES) & ~cards) - ACES;
+}
+
+/* For each suit, the suit's cards of the other colour's first (0) or second
+   (1) suit: red first, so hearts and diamonds take the black suits' cards
+   and the black suits the red ones. */
+inline Cards otherColour(Cards cards, int second)
+{
+    const Cards a = (cards >> (second ? 16 : 0)) & 0xffff, b = (cards >> (second ? 48 : 32)) & 0xffff;
+    return b | b << 16 | a << 32 | a << 48;
 }
 
 } // namespace
 
 uint8_t solverStuck(const SolverPosition *p)
 {
-    Ranks column[4] = {0}, deck[4] = {0}, foundation[4] = {0};
-    Ranks shown[4] = {0}, up[4] = {0}, left[4] = {0}, laid[4] = {0};
-    Ranks clear[4] = {0};         /* nothing lies on it, or what lay on it has left it */
-    Ranks onParent[4][2] = {{0}}; /* lies on the card above it in rank of the other colour's first or second suit */
+    Cards column = 0, deck = 0, foundation = 0, shown = 0, clear = 0, onFirst = 0, onSecond = 0;
     uint8_t below[52], place[52];
     uint8_t emptied = 0;
-    for (int suit = 0; suit < 4; ++suit) {
-        foundation[suit] = (Ranks)((1u << p->height[suit]) - 1u);
-        up[suit] = foundation[suit];
-    }
+    for (int suit = 0; suit < 4; ++suit)
+        foundation |= (Cards)((1u << p->height[suit]) - 1u) << (16 * suit);
     for (int d = 0; d < p->deckCount; ++d)
-        deck[cardSuit(p->deck[d])] |= (Ranks)(1u << cardRank(p->deck[d]));
+        deck |= bitOf(p->deck[d]);
     for (int c = 0; c < 7; ++c) {
         const int n = p->columnCount[c];
         if (n == 0)
             emptied |= (uint8_t)(1u << c);
         for (int row = 0; row < n; ++row) {
             const uint8_t card = p->columns[c][row];
-            const int suit = cardSuit(card), rank = cardRank(card);
-            const Ranks bit = (Ranks)(1u << rank);
-            column[suit] |= bit;
+            const Cards bit = bitOf(card);
+            column |= bit;
             place[card] = (uint8_t)c;
             below[card] = row > 0 ? p->columns[c][row - 1] : (uint8_t)NONE;
             if (row >= p->faceDown[c])
-                shown[suit] |= bit;
+                shown |= bit;
             if (row + 1 == n)
-                clear[suit] |= bit;
+                clear |= bit;
             if (row > 0) {
                 const uint8_t under = p->columns[c][row - 1];
-                const int first = otherColour(suit);
-                if (cardRank(under) == rank + 1 && cardSuit(under) == first)
-                    onParent[suit][0] |= bit;
-                if (cardRank(under) == rank + 1 && cardSuit(under) == first + 1)
-                    onParent[suit][1] |= bit;
-            }
-        }
-    }
-    for (int suit = 0; suit < 4; ++suit)
-        shown[suit] |= (Ranks)(deck[suit] | foundation[suit]);
-    for (uint8_t changed = 1; changed;) {
-        changed = 0;
-        /* could be a column's top; could take a card (not the one it lies on) */
-        Ranks top[4], parent[4];
-        for (int suit = 0; suit < 4; ++suit)
-            top[suit] = (Ranks)((column[suit] & shown[suit] & clear[suit]) | ((deck[suit] | foundation[suit]) & laid[suit]));
-        for (int suit = 0; suit < 4; ++suit) {
-            const int first = otherColour(suit);
-            parent[suit] = (Ranks)((((top[first] >> 1) & ~onParent[suit][0]) | ((top[first + 1] >> 1) & ~onParent[suit][1])) & RANKS);
-        }
-        for (int suit = 0; suit < 4; ++suit) {
-            const Ranks nowUp = fromAce((Ranks)((shown[suit] & (deck[suit] | top[suit])) | up[suit]));
-            if (nowUp != up[suit]) {
-                up[suit] = nowUp;
-                changed = 1;
-            }
-            /* a deck or foundation card laid on a column; a foundation's
-               card only once the one above it is */
-            const Ranks order = (Ranks)(~foundation[suit] | (foundation[suit] ^ (foundation[suit] >> 1)) | (laid[suit] >> 1));
-            const Ranks lays = (Ranks)((deck[suit] | foundation[suit]) & ~laid[suit] & order &
-                                       (parent[suit] | (emptied ? KING : 0)));
-            if (lays) {
-                laid[suit] |= lays;
-                changed = 1;
-            }
-            /* a column's card lifted off what it lies on: sent up, onto a
-               card that takes it, or a king onto another column emptied */
-            Ranks king = 0;
-            if ((column[suit] & KING) && (emptied & ~(1u << place[suit * 13 + 12])))
-                king = KING;
-            Ranks leaves = (Ranks)(column[suit] & shown[suit] & ~left[suit] & (up[suit] | parent[suit] | king));
-            if (!leaves)
-                continue;
-            left[suit] |= leaves;
-            changed = 1;
-            while (leaves) {
-                const int rank = __builtin_ctz(leaves);
-                leaves &= (Ranks)(leaves - 1);
-                const uint8_t card = (uint8_t)(suit * 13 + rank);
-                const uint8_t under = below[card];
-                /* the card under it turns face up; a row 0 leaves its column empty */
-                if (under == NONE) {
-                    emptied |= (uint8_t)(1u << place[card]);
-                } else {
-                    const Ranks bit = (Ranks)(1u << cardRank(under));
-                    shown[cardSuit(under)] |= bit;
-                    clear[cardSuit(under)] |= bit;
+                if (cardRank(under) == cardRank(card) + 1 && cardColour(under) != cardColour(card)) {
+                    if (cardSuit(under) % 2 == 0)
+                        onFirst |= bit;
+                    else
+                        onSecond |= bit;
                 }
             }
         }
     }
-    return (up[0] & up[1] & up[2] & up[3]) != RANKS;
+    const Cards loose = deck | foundation;
+    shown |= loose;
+    Cards up = foundation, left = 0, laid = 0, kings = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        const uint8_t king = (uint8_t)(suit * 13 + 12);
+        if ((column & bitOf(king)) && (emptied & ~(1u << place[king])))
+            kings |= bitOf(king);
+    }
+    for (;;) {
+        /* could be a column's top; could take a card (not the one it lies on) */
+        const Cards top = (column & shown & clear) | (loose & laid);
+        const Cards parent = ((((otherColour(top, 0) >> 1) & ~onFirst) | ((otherColour(top, 1) >> 1) & ~onSecond))) & RANKS;
+        const Cards nowUp = fromAce((shown & (deck | top)) | up);
+        const Cards order = ~foundation | (foundation ^ (foundation >> 1)) | (laid >> 1);
+        /* a deck or foundation card laid on a column; a foundation's card
+           only once the one above it is */
+        const Cards lays = loose & ~laid & order & (parent | (emptied ? KINGS : 0));
+        /* a column's card lifted off what it lies on: sent up, onto a card
+           that takes it, or a king onto another column emptied */
+        Cards leaves = column & shown & ~left & (nowUp | parent | kings);
+        if (nowUp == up && !lays && !leaves)
+            break;
+        up = nowUp;
+        laid |= lays;
+        left |= leaves;
+        uint8_t emptiedMore = 0;
+        while (leaves) {
+            const uint8_t card = cardAt(__builtin_ctzll(leaves));
+            leaves &= leaves - 1;
+            /* the card under it turns face up; a row 0 leaves its column empty */
+            const uint8_t under = below[card];
+            if (under == NONE) {
+                emptied |= (uint8_t)(1u << place[card]);
+                emptiedMore = 1;
+            } else {
+                shown |= bitOf(under);
+                clear |= bitOf(under);
+            }
+        }
+        if (emptiedMore)
+            for (int suit = 0; suit < 4; ++suit) {
+                const uint8_t king = (uint8_t)(suit * 13 + 12);
+                if ((column & bitOf(king)) && (emptied & ~(1u << place[king])))
+                    kings |= bitOf(king);
+            }
+    }
+    return up != RANKS;
 }
 
 uint8_t solverChecksFirst = 1;
-
