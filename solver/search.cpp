@@ -716,8 +716,8 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
        loss. So of the time they have up to four fifths and up to nineteen
        twentieths; of the positions a third and a half, which keeps the
        verdicts at a limit of positions (the tests', the winnable deals')
-       as they were. The first is started again with other move orders
-       (runRestarts). */
+       as the split left them. The first is started again with other move
+       orders (runRestarts), in turns counted in positions. */
     const uint32_t timePart[3][2] = {{4, 5}, {19, 20}, {1, 1}};
     const uint32_t positionPart[3][2] = {{1, 3}, {1, 2}, {1, 1}};
     for (int phase = 0; phase < 3; ++phase) {
