@@ -70,6 +70,7 @@ struct Search {
     uint8_t outOfMemory;
     uint8_t narrow;       /* the first, narrow searches: only the moves that most often win */
     uint8_t downs;        /* a narrow search that brings cards down as well */
+    uint32_t order;       /* 0: the usual move order; else another, for a narrow search started again */
 };
 
 /* Eight bytes at a time: the key's buffer is zeroed past its end up to a
@@ -539,6 +540,44 @@ void addTakeDowns(Search *s, const SolverPosition *p, uint32_t *count)
     }
 }
 
+/* The card a step moves (for a card brought down, the foundation's top). */
+uint8_t cardMoved(const SolverPosition *p, const Step *step)
+{
+    const SolverMove *m = &step->move;
+    switch (m->kind) {
+    case SOLVER_RUN:
+        return p->columns[m->from][m->row];
+    case SOLVER_COLUMN_UP:
+        return p->columns[m->from][p->columnCount[m->from] - 1];
+    case SOLVER_WASTE_UP:
+    case SOLVER_WASTE_TO_COLUMN:
+        return p->deck[step->waste == STAY ? p->waste : step->waste];
+    default:
+        return (uint8_t)(m->from * 13 + p->height[m->from] - 1);
+    }
+}
+
+/* Another move order, for a narrow search started again: each step's score
+   raised by up to RESHUFFLE, by a hash of the order's number, the card
+   moved and where it goes, so that one order keeps its preferences for
+   the same cards wherever they come up. */
+enum { RESHUFFLE = 100 };
+
+void reorderSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t count)
+{
+    for (uint32_t i = first; i < count; ++i) {
+        Step *step = &s->steps[i];
+        uint32_t h = ((uint32_t)step->move.kind << 24 | (uint32_t)cardMoved(p, step) << 8 |
+                      (uint32_t)(uint8_t)step->move.to) ^ (s->order * 0x9e3779b1u);
+        h *= 0x85ebca6bu;
+        h ^= h >> 13;
+        h *= 0xc2b2ae35u;
+        h ^= h >> 16;
+        const uint32_t score = step->score + h % (RESHUFFLE + 1);
+        step->score = (uint8_t)(score > 255 ? 255 : score);
+    }
+}
+
 /* Every step from the position onto the step stack, best first. */
 void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *count)
 {
@@ -589,6 +628,8 @@ void listSteps(Search *s, const SolverPosition *p, uint32_t first, uint32_t *cou
     }
     if (!s->narrow || s->downs)
         addTakeDowns(s, p, count);
+    if (s->order)
+        reorderSteps(s, p, first, *count);
     /* best first; equals keep the order they were listed in */
     for (uint32_t i = first + 1; i < *count; ++i) {
         const Step step = s->steps[i];
@@ -833,6 +874,54 @@ uint8_t run(Search *s, const SolverPosition *root, SolverMove *line, uint32_t ma
     }
 }
 
+/* The i-th term (from 1) of Luby's sequence: 1 1 2 1 1 2 4 1 1 2 ... */
+uint32_t lubyTerm(uint32_t i)
+{
+    for (;;) {
+        uint32_t k = 1;
+        while ((1u << k) - 1 < i)
+            ++k;
+        if ((1u << k) - 1 == i)
+            return 1u << (k - 1);
+        i -= (1u << (k - 1)) - 1;
+    }
+}
+
+/* The first narrow search, started again and again, each time from nothing
+   remembered and with another move order, within the positions of Luby's
+   sequence times RESTART_UNIT, until it wins, runs out of positions to
+   look at, or reaches the limits of its phase. A depth-first search that
+   took a wrong turn near the root can spend millions of positions under
+   it; another order often wins at once. The moves a narrow search makes
+   depend only on the position, so the positions it can reach are the same
+   in every order: one that looked at them all hands on, as before. Each
+   run's limit is a count of positions, so a limit of positions still gives
+   the same verdict on every run. */
+enum { RESTART_UNIT = 50000 };
+
+uint8_t runRestarts(Search *s, const SolverPosition *root, SolverMove *line, uint32_t maxLine, SolverResult *result)
+{
+    const uint32_t limit = s->maxPositions;
+    uint8_t verdict = SOLVER_UNKNOWN;
+    for (uint32_t i = 1;; ++i) {
+        if (i > 1) {
+            if (peakBytes(s) > result->peakBytes)
+                result->peakBytes = peakBytes(s);
+            forget(s);
+        }
+        s->order = i - 1;
+        const uint64_t end = (uint64_t)s->positions + (uint64_t)lubyTerm(i) * RESTART_UNIT;
+        s->maxPositions = limit && end >= limit ? limit : end > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)end;
+        verdict = run(s, root, line, maxLine, result);
+        if (verdict != SOLVER_UNKNOWN || s->outOfMemory || (limit && s->positions >= limit) ||
+            (s->milliseconds && elapsed(s) >= s->milliseconds))
+            break;
+    }
+    s->order = 0;
+    s->maxPositions = limit;
+    return verdict;
+}
+
 } // namespace
 
 void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32_t maxLine,
@@ -866,7 +955,8 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
        loss. So of the time they have up to four fifths and up to nineteen
        twentieths; of the positions a third and a half, which keeps the
        verdicts at a limit of positions (the tests', the winnable deals')
-       as they were. */
+       as the split left them. The first is started again with other move
+       orders (runRestarts), in turns counted in positions. */
     const uint32_t timePart[3][2] = {{4, 5}, {19, 20}, {1, 1}};
     const uint32_t positionPart[3][2] = {{1, 3}, {1, 2}, {1, 1}};
     for (int phase = 0; phase < 3; ++phase) {
@@ -882,7 +972,8 @@ void solveGame(const Table *table, SolverBudget budget, SolverMove *line, uint32
         const uint32_t *t = timePart[phase], *p = positionPart[phase];
         s.milliseconds = budget.milliseconds ? (uint32_t)(((uint64_t)budget.milliseconds * t[0] + t[1] - 1) / t[1]) : 0;
         s.maxPositions = budget.positions ? (uint32_t)(((uint64_t)budget.positions * p[0] + p[1] - 1) / p[1]) : 0;
-        result->verdict = run(&s, &root, line, maxLine, result);
+        s.order = 0;
+        result->verdict = phase == 0 ? runRestarts(&s, &root, line, maxLine, result) : run(&s, &root, line, maxLine, result);
     }
     if (peakBytes(&s) > result->peakBytes)
         result->peakBytes = peakBytes(&s);

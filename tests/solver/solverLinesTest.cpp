@@ -33,6 +33,25 @@ TEST(SolverLines, WinTheRealGameFromTheDeal)
     std::memset(&buttons, 0, sizeof buttons);
 }
 
+// Deals whose first narrow search, in the usual move order, goes on for
+// millions of positions without a win; the same search started again in
+// another order wins within its second turn, and that line wins the real
+// game too.
+TEST(SolverLines, WinTheRealGameFromARestartedSearch)
+{
+    startGame();
+    for (uint32_t deal : {510u, 1563u, 1829u}) {
+        dealThroughGame(deal);
+        SolverResult result;
+        EXPECT_EQ("", solveAndPlay({0, 64u << 20, 300000}, &result)) << "deal " << deal;
+        EXPECT_EQ(SOLVER_WON, result.verdict) << "deal " << deal;
+        // past the first turn of 50,000 positions, well before the second search
+        EXPECT_GT(result.positions, 50000u) << "deal " << deal;
+        EXPECT_LT(result.positions, 100000u) << "deal " << deal;
+    }
+    std::memset(&buttons, 0, sizeof buttons);
+}
+
 // A limit of positions stops both searches together at that count: unknown,
 // with the same count on every run. Deal 50 needs far more than these (and
 // is not one that the check before the search proves lost).
