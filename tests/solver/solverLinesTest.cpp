@@ -33,14 +33,14 @@ TEST(SolverLines, WinTheRealGameFromTheDeal)
     std::memset(&buttons, 0, sizeof buttons);
 }
 
-// Deals whose first narrow search, in the usual move order, goes on for
-// millions of positions without a win; the same search started again in
+// Deals whose searches in the usual move order find no win within the
+// test's 300,000 positions; the first narrow search started again in
 // another order wins within its second turn, and that line wins the real
 // game too.
 TEST(SolverLines, WinTheRealGameFromARestartedSearch)
 {
     startGame();
-    for (uint32_t deal : {510u, 1563u, 1829u}) {
+    for (uint32_t deal : {336u, 582u, 625u}) {
         dealThroughGame(deal);
         SolverResult result;
         EXPECT_EQ("", solveAndPlay({0, 64u << 20, 300000}, &result)) << "deal " << deal;
