@@ -52,6 +52,18 @@ inline Cards otherColour(Cards cards, int second)
     return b | b << 16 | a << 32 | a << 48;
 }
 
+/* The column's kings that another column emptied could take. */
+inline Cards kingsFree(Cards column, const uint8_t *place, uint8_t emptied)
+{
+    Cards kings = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        const uint8_t king = (uint8_t)(suit * 13 + 12);
+        if ((column & bitOf(king)) && (emptied & ~(1u << place[king])))
+            kings |= bitOf(king);
+    }
+    return kings;
+}
+
 } // namespace
 
 uint8_t solverStuck(const SolverPosition *p)
@@ -90,12 +102,7 @@ uint8_t solverStuck(const SolverPosition *p)
     }
     const Cards loose = deck | foundation;
     shown |= loose;
-    Cards up = foundation, left = 0, laid = 0, kings = 0;
-    for (int suit = 0; suit < 4; ++suit) {
-        const uint8_t king = (uint8_t)(suit * 13 + 12);
-        if ((column & bitOf(king)) && (emptied & ~(1u << place[king])))
-            kings |= bitOf(king);
-    }
+    Cards up = foundation, left = 0, laid = 0, kings = kingsFree(column, place, emptied);
     for (;;) {
         /* could be a column's top; could take a card (not the one it lies on) */
         const Cards top = (column & shown & clear) | (loose & laid);
@@ -128,11 +135,7 @@ uint8_t solverStuck(const SolverPosition *p)
             }
         }
         if (emptiedMore)
-            for (int suit = 0; suit < 4; ++suit) {
-                const uint8_t king = (uint8_t)(suit * 13 + 12);
-                if ((column & bitOf(king)) && (emptied & ~(1u << place[king])))
-                    kings |= bitOf(king);
-            }
+            kings = kingsFree(column, place, emptied);
     }
     return up != RANKS;
 }
